@@ -1,0 +1,56 @@
+// Image: the one pixel buffer of the program, with its channel descriptors and views.
+#pragma once
+#include <cstdint>
+
+enum ColorMode {
+  colorModeBitmap = 1,
+  colorModeGray = 2,
+  colorModePalette = 4,
+  colorModeRgb = 8,
+  colorModeCmyk = 16,
+  colorModeHsb = 32,  // colour values only, never an Image
+  colorModeLab = 64
+};
+
+struct ImageChannel {
+  uint8_t* palette;      // channel 0 of a palette image: red, green, blue per entry; not owned
+  const char* name;
+  uint32_t paletteSize;  // entry count in the low 9 bits
+  int32_t pixelStep;
+  int32_t rowSkip;       // row stride = width * pixelStep + rowSkip
+  uint8_t* firstSample;
+};
+
+enum { imageMaxChannels = 4 };
+
+// Header, descriptors and (for a created image) samples are one allocation.
+struct Image {
+  int32_t x, y;
+  int32_t width, height;
+  int32_t channelCount;
+  int32_t bitsPerSample;
+  int32_t colorMode;
+  ImageChannel channels[imageMaxChannels];
+};
+
+Image* imageCreate(int32_t width, int32_t height, int32_t colorMode);
+int imageFree(Image* image);
+Image* imageDuplicate(const Image* image);
+Image* imageCloneHeader(const Image* image);
+int imageSetView(Image* view, const Image* source, int32_t x, int32_t y, int32_t width, int32_t height);
+int imageSameMode(const Image* a, const Image* b);
+uint8_t* imageGetData(const Image* image);
+int imageSetPosition(Image* image, int32_t x, int32_t y);
+int imageGetPosition(const Image* image, int32_t* x, int32_t* y);
+int imageGetSize(const Image* image, int32_t* width, int32_t* height);
+int imageGetPixelRgb(const Image* image, int32_t x, int32_t y, uint8_t* rgb);
+int imageFlipHorizontal(const Image* source, Image* destination);
+int imageFlipVertical(const Image* source, Image* destination);
+int imageRotate180(const Image* source, Image* destination);
+int paletteNearestIndex(int red, int green, int blue, uint8_t* redOut, uint8_t* greenOut, uint8_t* blueOut,
+                        const uint8_t* palette, int count);
+
+// Row stride in bytes of one channel.
+inline int32_t imageChannelStride(const Image* image, int channel) {
+  return image->width * image->channels[channel].pixelStep + image->channels[channel].rowSkip;
+}

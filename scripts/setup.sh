@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on a Debian machine, skipping what is there.
+# Sourced by run.sh and test.sh; uses sudo when not root.
+ardSetup() {
+  local sudo=""
+  [ "$(id -u)" = 0 ] || sudo="sudo"
+  local pkgs="g++-mingw-w64-i686 wine wine32:i386 xvfb xauth cmake fonts-liberation g++ googletest libbenchmark-dev"
+  local missing=""
+  local p
+  for p in $pkgs; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  echo "installing:$missing"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386 || return 1
+  fi
+  $sudo apt-get update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null || return 1
+}
+
+# Starts Xvfb at 1280x1024x24 on a free display number; sets DISPLAY and ARD_XVFB_PID.
+ardStartXvfb() {
+  local n=90
+  while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
+  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  ARD_XVFB_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -e /tmp/.X11-unix/X$n ] && break
+    sleep 0.1
+  done
+  export DISPLAY=:$n
+}
+
+ardStopXvfb() {
+  if [ -n "${ARD_XVFB_PID:-}" ]; then
+    kill "$ARD_XVFB_PID" 2>/dev/null
+    wait "$ARD_XVFB_PID" 2>/dev/null
+    ARD_XVFB_PID=""
+  fi
+}
+
+# Makes the private Wine prefix of a Windows build once.
+ardWinePrefix() {
+  export WINEPREFIX="$1/wineprefix"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i >/dev/null 2>&1 </dev/null
+    wineserver -w
+  fi
+}
+
+# Keeps one wineserver with its services running for a whole test run. Wine's services start
+# detached from every test's output here, so that CTest never waits on pipes they inherited.
+ardWineStart() {
+  wineserver -p >/dev/null 2>&1 </dev/null
+  wine cmd /c exit >/dev/null 2>&1 </dev/null
+}

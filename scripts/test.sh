@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the native build (sanitizers) and the Windows build, and runs both test suites.
+# Exits non-zero when anything failed.
+set -u
+cd "$(dirname "$0")/.."
+root=$PWD
+. scripts/setup.sh
+ardSetup || { echo "set-up failed"; exit 1; }
+jobs=$(nproc)
+status=0
+mkdir -p build
+
+echo "== native build"
+if cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/native.log 2>&1 \
+   && cmake --build build/native -j"$jobs" >>build/native.log 2>&1; then
+  (cd build/native && ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
+else
+  tail -60 build/native.log; echo "native build failed"; status=1
+fi
+
+echo "== Windows build"
+trap 'ardStopXvfb; wineserver -k >/dev/null 2>&1' EXIT
+if cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/win.log 2>&1 \
+   && cmake --build build/win -j"$jobs" >>build/win.log 2>&1; then
+  ardStartXvfb
+  ardWinePrefix "$root/build/win"
+  ardWineStart
+  (cd build/win && ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
+else
+  tail -60 build/win.log; echo "Windows build failed"; status=1
+fi
+exit $status
