@@ -33,6 +33,12 @@ struct Image {
   ImageChannel channels[imageMaxChannels];
 };
 
+#if defined(__i386__) || defined(_M_IX86)
+// Plug-ins compiled apart from the program walk these records: the 32-bit layout is fixed.
+static_assert(sizeof(ImageChannel) == 24, "ImageChannel layout");
+static_assert(sizeof(Image) == 28 + 4 * 24, "Image layout");
+#endif
+
 Image* imageCreate(int32_t width, int32_t height, int32_t colorMode);
 int imageFree(Image* image);
 Image* imageDuplicate(const Image* image);
