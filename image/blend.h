@@ -11,7 +11,13 @@ enum BlendModeId {
 
 typedef uint8_t BlendTable;  // a BlendTable* addresses 65,536 bytes
 
+// Loads KVRBMT.dll and builds every table the engine uses; 0 when the library cannot be loaded
+// (the engine's tables are then built from the same formulas, so they are usable either way).
 int blendTablesInit();
+// The same with another library file name (tests name one that does not exist).
+int blendTablesInitFrom(const char* libraryFileName);
+// The blend-table library: loaded by file name (1 when loaded), then asked for tables by name.
+int blendLibraryLoad(const char* libraryFileName);
 const BlendTable* blendLibraryGetTable(const char* name);
 const BlendTable* blendModeGetTable(int32_t id);
 const char* blendModeGetName(int32_t id);
