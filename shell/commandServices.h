@@ -1,0 +1,25 @@
+// The menu builders that start-up calls, until the menu commands are built.
+#pragma once
+#include <windows.h>
+
+enum {
+  filterMenuFirstId = 50000,
+  importMenuFirstId = 52048,
+  exportMenuFirstId = 54096,
+  exportMenuEndId = 58192,
+  recentMenuFirstId = 65500,
+  recentMenuEmptyId = 40137
+};
+
+// One item per server of the class "ImageImporter" / "ImageExporter" / "ImageFilter", in name
+// order, with ids from the range's first id; the number of items added.
+int importMenuBuild(HMENU menu);
+int exportMenuBuild(HMENU menu);
+int filterMenuBuild(HMENU menu);
+// Rebuilds the History submenu from the recent-projects list: "(empty)" greyed while it is empty.
+int recentMenuBuild(HMENU menu);
+
+int importMenuHasId(int id);
+int exportMenuHasId(int id);
+int filterMenuHasId(int id);
+int recentMenuHasId(int id);

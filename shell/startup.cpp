@@ -1,0 +1,288 @@
+#include "shell/startup.h"
+
+#include <commctrl.h>
+
+#include "host/pluginStartup.h"
+#include "host/raxoLibrary.h"
+#include "host/serverRegistry.h"
+#include "image/blend.h"
+#include "menuLayout.h"
+#include "shell/aboutBox.h"
+#include "shell/commandServices.h"
+#include "shell/displayCheck.h"
+#include "shell/helpers.h"
+#include "shell/mainFrame.h"
+#include "shell/paletteServices.h"
+#include "shell/toolServices.h"
+#include "wg/scheme.h"
+#include "wg/toolkit.h"
+
+HCURSOR cursorTable[cursorTableSize];
+
+const int cursorTableResources[cursorTableSize] = {130, 131, 173, 177, 186, 362, 178, 174, 175, 176, 249,
+                                                   277, 300, 365, 0,   0,   489, 499, 435, 436, 445, 446,
+                                                   449, 448, 447, 452, 451, 450, 492, 493, 494, 496, 495};
+
+namespace {
+
+HINSTANCE programInstance;
+HWND screenWindow, frameWindow, mdiClient;
+HACCEL accelerators;
+MainMenus mainMenus;
+void* raxoSession;
+HWND loopDialog;
+UINT paletteNotifyMessage, objectsUpdateMessage, historyUpdateMessage;
+
+int systemMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  return MessageBoxA(owner, text, caption, type);
+}
+StartupMessageBoxProc messageBoxProc = systemMessageBox;
+
+// The windows of the project windows, canvas views and rulers get their own procedures with
+// those windows; until then the classes exist with the default behaviour.
+LRESULT CALLBACK projectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefMDIChildProcA(window, message, wParam, lParam);
+}
+LRESULT CALLBACK canvasWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+LRESULT CALLBACK rulerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int classRegister(const char* name, WNDPROC proc, UINT style, int extraBytes, HICON icon, HCURSOR cursor, const char* menu) {
+  WNDCLASSA c = {};
+  c.style = style;
+  c.lpfnWndProc = proc;
+  c.cbWndExtra = extraBytes;
+  c.hInstance = programInstance;
+  c.hIcon = icon;
+  c.hCursor = cursor;
+  c.lpszMenuName = menu;
+  c.lpszClassName = name;
+  return RegisterClassA(&c) ? 1 : 0;
+}
+
+int classesRegister() {
+  HICON icon = LoadIconA(programInstance, MAKEINTRESOURCEA(150));
+  HCURSOR cursor = LoadCursorA(programInstance, MAKEINTRESOURCEA(490));
+  if (!classRegister("MainScreenClass", screenWndProc, 0, 0, icon, cursor, nullptr)) return 0;
+  if (!classRegister("MainWindowClass", frameWndProc, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, 0, icon, cursor,
+                     MAKEINTRESOURCEA(101)))
+    return 0;
+  if (!classRegister("ProjectWindowClass", projectWndProc, 0, 4, icon, cursor, nullptr)) return 0;
+  if (!toolBoxRegisterClasses(programInstance)) return 0;
+  return 1;
+}
+
+void cursorsLoad() {
+  for (int slot = 0; slot < cursorTableSize; ++slot) {
+    if (slot == cursorSlotWait) cursorTable[slot] = LoadCursor(nullptr, IDC_WAIT);
+    else if (slot == cursorSlotArrow) cursorTable[slot] = LoadCursor(nullptr, IDC_ARROW);
+    else cursorTable[slot] = LoadCursorA(programInstance, MAKEINTRESOURCEA(cursorTableResources[slot]));
+  }
+}
+
+// Releases what start-up had started when a later step fails.
+struct Started {
+  bool raxo = false, host = false;
+};
+
+int startupAbandon(const Started& started) {
+  if (started.host) hostShutdown();
+  if (started.raxo) raxoShutdown(raxoSession);
+  raxoSession = nullptr;
+  if (accelerators) DestroyAcceleratorTable(accelerators);
+  accelerators = nullptr;
+  return 0;
+}
+
+// Steps 14 to 16: the screen window, the main frame inside it, the menus and the MDI client.
+int windowsCreate() {
+  int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  screenWindow = CreateWindowExA(0, "MainScreenClass", "Ardentia", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                 programInstance, nullptr);
+  if (!screenWindow) return 0;
+  frameWindow = CreateWindowExA(0, "MainWindowClass", "", WS_CHILD, 0, 0, width, height, screenWindow, nullptr,
+                                programInstance, nullptr);
+  if (!frameWindow) return 0;
+  SetWindowLongA(screenWindow, GWL_STYLE, WS_CLIPCHILDREN | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  SetWindowLongA(frameWindow, GWL_STYLE, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  ShowWindow(screenWindow, SW_SHOWMAXIMIZED);
+  ShowWindow(frameWindow, SW_SHOWNORMAL);
+
+  HMENU menu = LoadMenuA(programInstance, MAKEINTRESOURCEA(101));
+  if (!mainMenusTake(menu, &mainMenus)) return 0;
+  importMenuBuild(mainMenus.import);
+  exportMenuBuild(mainMenus.exportMenu);
+  filterMenuBuild(mainMenus.fx);
+
+  CLIENTCREATESTRUCT client = {};
+  client.hWindowMenu = mainMenus.window;
+  client.idFirstChild = 1;
+  mdiClient = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, frameWindow, nullptr,
+                              programInstance, &client);
+  if (!mdiClient) return 0;
+  SetClassLongPtrA(mdiClient, GCLP_HBRBACKGROUND, (LONG_PTR)wgGetSysColorBrush(21));
+  return 1;
+}
+
+}  // namespace
+
+int mainMenusTake(HMENU menu, MainMenus* out) {
+  if (!menu || !out) return 0;
+  MainMenus m = {};
+  m.menu = menu;
+  m.project = GetSubMenu(menu, menuPosProject);
+  m.edit = GetSubMenu(menu, menuPosEdit);
+  m.view = GetSubMenu(menu, menuPosView);
+  m.canvas = GetSubMenu(menu, menuPosCanvas);
+  m.object = GetSubMenu(menu, menuPosObject);
+  m.fx = GetSubMenu(menu, menuPosFx);
+  m.mask = GetSubMenu(menu, menuPosMask);
+  m.window = GetSubMenu(menu, menuPosWindow);
+  m.help = GetSubMenu(menu, menuPosHelp);
+  m.palettes = GetSubMenu(m.view, menuPosPalettes);
+  m.colorMode = GetSubMenu(m.canvas, menuPosColorMode);
+  m.import = GetSubMenu(m.project, menuPosImport);
+  m.exportMenu = GetSubMenu(m.project, menuPosExport);
+  m.history = GetSubMenu(m.project, menuPosHistory);
+  HMENU all[] = {m.project, m.edit, m.view, m.palettes, m.canvas, m.colorMode, m.object,
+                 m.fx,      m.mask, m.window, m.help,   m.import, m.exportMenu, m.history};
+  for (HMENU h : all)
+    if (!h) return 0;
+  *out = m;
+  return 1;
+}
+
+const MainMenus* mainMenusGet() { return &mainMenus; }
+
+int messagesRegister() {
+  paletteNotifyMessage = RegisterWindowMessageA("ARDENTIA_MESSAGE->WM_PALETTE_NOTIFY");
+  objectsUpdateMessage = RegisterWindowMessageA("ARDENTIA_MESSAGE->WM_PALETTE_OBJECTS_UPDATEOBJECTLIST");
+  historyUpdateMessage = RegisterWindowMessageA("ARDENTIA_MESSAGE->WM_PALETTE_HISTORY_UPDATEHISTORYLIST");
+  return paletteNotifyMessage && objectsUpdateMessage && historyUpdateMessage ? 1 : 0;
+}
+
+UINT messagePaletteNotify() { return paletteNotifyMessage; }
+UINT messageObjectsUpdate() { return objectsUpdateMessage; }
+UINT messageHistoryUpdate() { return historyUpdateMessage; }
+
+void messageLoopSetDialog(HWND window, int) { loopDialog = window; }
+HWND messageLoopGetDialog() { return loopDialog; }
+
+int messageLoopRun() {
+  MSG msg;
+  BOOL got;
+  while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
+    if (got == -1) break;
+    // A stored dialog that has gone must not catch the messages of a window that reuses its handle.
+    if (loopDialog && !IsWindow(loopDialog)) loopDialog = nullptr;
+    if (loopDialog && IsDialogMessageA(loopDialog, &msg)) continue;
+    if (mdiClient) TranslateMDISysAccel(mdiClient, &msg);
+    TranslateMessage(&msg);
+    if (frameWindow && accelerators) TranslateAcceleratorA(frameWindow, accelerators, &msg);
+    // Dispatched in every case: a key that ran an accelerator still reaches its window.
+    DispatchMessageA(&msg);
+  }
+  return got == -1 ? 0 : (int)msg.wParam;
+}
+
+StartupMessageBoxProc startupSetMessageBox(StartupMessageBoxProc proc) {
+  StartupMessageBoxProc old = messageBoxProc;
+  messageBoxProc = proc ? proc : systemMessageBox;
+  return old;
+}
+
+int displayReport(int width, int height, int bitsPerPixel) {
+  int failures = displayCheck(width, height, bitsPerPixel);
+  if (failures & displayTooSmall) messageBoxProc(nullptr, displayTooSmallText, startupFatalCaption, MB_OK | MB_ICONSTOP);
+  if (failures & displayTooShallow)
+    messageBoxProc(nullptr, displayTooShallowText, startupFatalCaption, MB_OK | MB_ICONSTOP);
+  return failures ? 0 : 1;
+}
+
+int startupRun(HINSTANCE instance) {
+  programInstance = instance;
+  programSetModule(instance);
+
+  // 1, 2: the display.
+  HDC screenDc = GetDC(nullptr);
+  int depth = GetDeviceCaps(screenDc, BITSPIXEL);
+  ReleaseDC(nullptr, screenDc);
+  if (!displayReport(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), depth)) return 0;
+  // 3 to 5: messages, the bitmap library, the blend tables.
+  if (!messagesRegister()) return 0;
+  if (!agrLibraryLoad()) return 0;
+  blendTablesInit();
+  // 6: classes, cursors, the toolkit.
+  if (!classesRegister()) return 0;
+  cursorsLoad();
+  wgInit(instance);
+  HCURSOR arrow = cursorTable[cursorSlotArrow];
+  const int arrowSlots[] = {2, 1, 8, 9, 7};
+  for (int slot : arrowSlots) wgSetCursor(slot, arrow, 0);
+  if (!classRegister("ProjectChildClass", canvasWndProc, CS_DBLCLKS, 0, nullptr, arrow, nullptr)) return 0;
+  if (!classRegister("RulerClass", rulerWndProc, CS_DBLCLKS, 0, nullptr, arrow, nullptr)) return 0;
+  // 7 to 9: the transform frame's cursors, the image-file library, the plug-in host.
+  transformFrameLoadCursors();
+  Started started;
+  raxoSession = raxoStartup();
+  if (!raxoSession) return 0;
+  started.raxo = true;
+  hostSetModule(instance);
+  hostStart();
+  started.host = true;
+  // 10, 11: the splash scans the plug-in folders; without 'Math' the program ends.
+  aboutBoxShow(0, 0, 0);
+  if (mathSuiteIsMissing()) return startupAbandon(started);
+  // 13 to 16: the accelerators and the windows.
+  accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(acceleratorTableId));
+  if (!windowsCreate()) {
+    if (screenWindow) DestroyWindow(screenWindow);
+    screenWindow = frameWindow = mdiClient = nullptr;
+    return startupAbandon(started);
+  }
+  // 17: common controls.
+  InitCommonControls();
+  // 20: the tool box row along the bottom of the screen window.
+  int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  HWND toolBox = toolBoxCreate(-1, screenHeight - toolBoxGetHeight() - 1, screenWidth + 2);
+  if (toolBox) {
+    SetParent(toolBox, screenWindow);
+    ShowWindow(toolBox, SW_SHOW);
+  }
+  frameSetFullScreen(0);
+  screenRelayout();
+  // 22: the shelves and the current brush.
+  brushShelfCreate(0);
+  penShelfCreate(0);
+  brushInit();
+  // 25, 26.
+  screenRelayout();
+  ShowWindow(frameWindow, SW_SHOW);
+  InvalidateRect(frameWindow, nullptr, TRUE);
+  UpdateWindow(frameWindow);
+  recentMenuBuild(mainMenus.history);
+  toolSelect(2);
+
+  int exitCode = messageLoopRun();
+
+  // Shutdown.
+  penShelfDestroy(0);
+  brushShelfDestroy(0);
+  hostShutdown();
+  raxoShutdown(raxoSession);
+  raxoSession = nullptr;
+  if (accelerators) DestroyAcceleratorTable(accelerators);
+  accelerators = nullptr;
+  return exitCode;
+}
+
+HINSTANCE programGetInstance() { return programInstance; }
+HWND screenGetWindow() { return screenWindow; }
+HWND frameGetWindow() { return frameWindow; }
+HWND mdiClientGetWindow() { return mdiClient; }
+HACCEL acceleratorsGet() { return accelerators; }
+void* raxoSessionGet() { return raxoSession; }

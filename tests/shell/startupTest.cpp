@@ -1,0 +1,318 @@
+// The program itself, started in prepared program folders: it comes up to its message loop and
+// shuts down when closed, and each missing piece ends it with its message. The test runs in the
+// program folder of the build; every fixture is a copy of it with one piece taken away.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string programFolder() {
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  return cwd;
+}
+
+std::string fixtureRoot() { return programFolder() + "\\..\\tests\\shellFixtures"; }
+
+void removeTree(const std::string& path) {
+  WIN32_FIND_DATAA f;
+  HANDLE h = FindFirstFileA((path + "\\*").c_str(), &f);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = f.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string p = path + "\\" + name;
+      if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(p);
+      else DeleteFileA(p.c_str());
+    } while (FindNextFileA(h, &f));
+    FindClose(h);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+void copyTree(const std::string& from, const std::string& to) {
+  CreateDirectoryA(to.c_str(), nullptr);
+  WIN32_FIND_DATAA f;
+  HANDLE h = FindFirstFileA((from + "\\*").c_str(), &f);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = f.cFileName;
+    if (name == "." || name == "..") continue;
+    if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) copyTree(from + "\\" + name, to + "\\" + name);
+    else CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
+  } while (FindNextFileA(h, &f));
+  FindClose(h);
+}
+
+// Every file below the folder whose name contains the text (case-insensitive).
+void findFiles(const std::string& folder, const std::string& part, std::vector<std::string>& out) {
+  WIN32_FIND_DATAA f;
+  HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &f);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = f.cFileName;
+    if (name == "." || name == "..") continue;
+    std::string p = folder + "\\" + name;
+    if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      findFiles(p, part, out);
+    } else {
+      std::string lower = name, want = part;
+      for (char& c : lower) c = (char)tolower((unsigned char)c);
+      for (char& c : want) c = (char)tolower((unsigned char)c);
+      if (lower.find(want) != std::string::npos) out.push_back(p);
+    }
+  } while (FindNextFileA(h, &f));
+  FindClose(h);
+}
+
+// A copy of the program folder under the fixture root.
+std::string fixtureMake(const char* name) {
+  std::string folder = fixtureRoot() + "\\" + name;
+  CreateDirectoryA(fixtureRoot().c_str(), nullptr);
+  removeTree(folder);
+  copyTree(programFolder(), folder);
+  return folder;
+}
+
+struct Found {
+  DWORD pid;
+  const char* className;  // or null for any visible top-level window
+  HWND window;
+};
+
+BOOL CALLBACK findWindowOf(HWND window, LPARAM param) {
+  Found* f = reinterpret_cast<Found*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != f->pid || !IsWindowVisible(window)) return TRUE;
+  char cls[256] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  if (f->className && strcmp(cls, f->className) != 0) return TRUE;
+  f->window = window;
+  return FALSE;
+}
+
+HWND windowOf(DWORD pid, const char* className) {
+  Found f = {pid, className, nullptr};
+  EnumWindows(findWindowOf, reinterpret_cast<LPARAM>(&f));
+  return f.window;
+}
+
+BOOL CALLBACK collectText(HWND window, LPARAM param) {
+  char text[1024] = {};
+  GetWindowTextA(window, text, sizeof text);
+  if (text[0]) {
+    std::string* all = reinterpret_cast<std::string*>(param);
+    *all += text;
+    *all += "\n";
+  }
+  return TRUE;
+}
+
+// The program started from its folder, with its standard output in a file beside it.
+struct Run {
+  PROCESS_INFORMATION process = {};
+  std::string folder, outputPath;
+
+  bool start(const std::string& programFolder) {
+    folder = programFolder;
+    outputPath = folder + "\\stdout.txt";
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE out = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return false;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = out;
+    si.hStdError = out;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::string exe = folder + "\\Ardentia.exe";
+    std::string commandLine = "\"" + exe + "\"";
+    // Started from another folder: the program must find its pieces in its own folder.
+    std::string elsewhere = fixtureRoot();
+    BOOL ok = CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, elsewhere.c_str(), &si,
+                             &process);
+    CloseHandle(out);
+    return ok != 0;
+  }
+  bool exited(DWORD waitMs) { return WaitForSingleObject(process.hProcess, waitMs) == WAIT_OBJECT_0; }
+  DWORD exitCode() {
+    DWORD code = 999;
+    GetExitCodeProcess(process.hProcess, &code);
+    return code;
+  }
+  // Waits for a visible window of the program of that class (any class for null), or its end.
+  HWND waitForWindow(const char* className, DWORD timeoutMs) {
+    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
+      HWND w = windowOf(process.dwProcessId, className);
+      if (w) return w;
+      if (exited(0)) return nullptr;
+      Sleep(100);
+    }
+    return nullptr;
+  }
+  std::string output() {
+    std::string s;
+    FILE* f = fopen(outputPath.c_str(), "rb");
+    if (!f) return s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+  }
+  ~Run() {
+    if (process.hProcess) {
+      if (!exited(0)) TerminateProcess(process.hProcess, 99);
+      CloseHandle(process.hProcess);
+      CloseHandle(process.hThread);
+    }
+  }
+};
+
+// The whole screen into a 24-bit BMP file.
+bool screenshotWrite(const std::string& path) {
+  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = false;
+  if (dib) {
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    DWORD size = (DWORD)(((w * 3 + 3) & ~3) * h);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + size;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f) {
+      fwrite(&file, sizeof file, 1, f);
+      fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
+      fwrite(bits, size, 1, f);
+      fclose(f);
+      ok = true;
+    }
+    SelectObject(memory, old);
+    DeleteObject(dib);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
+// A fatal message of the program: waits for its box, reads caption and texts, answers OK.
+struct Box {
+  std::string caption, texts;
+};
+bool boxAnswer(Run& run, Box& box) {
+  HWND w = run.waitForWindow("#32770", 30000);
+  if (!w) return false;
+  char caption[256] = {};
+  GetWindowTextA(w, caption, sizeof caption);
+  box.caption = caption;
+  EnumChildWindows(w, collectText, reinterpret_cast<LPARAM>(&box.texts));
+  PostMessageA(w, WM_COMMAND, IDOK, 0);
+  return true;
+}
+
+}  // namespace
+
+TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
+  std::string folder = fixtureMake("complete");
+  Run run;
+  ASSERT_TRUE(run.start(folder));
+  HWND screen = run.waitForWindow("MainScreenClass", 60000);
+  ASSERT_NE(screen, nullptr) << run.output();
+
+  char title[64] = {};
+  GetWindowTextA(screen, title, sizeof title);
+  EXPECT_STREQ(title, "Ardentia");
+  RECT r;
+  GetWindowRect(screen, &r);
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+  HWND frame = FindWindowExA(screen, nullptr, "MainWindowClass", nullptr);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_NE(FindWindowExA(frame, nullptr, "MDICLIENT", nullptr), nullptr);
+  EXPECT_EQ(GetWindowLongA(frame, GWL_STYLE) & (WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS),
+            WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
+  EXPECT_EQ(GetWindowLongA(screen, GWL_STYLE) & WS_CAPTION, 0);
+
+  // The loop answers: a message sent to the frame comes back.
+  DWORD_PTR answer = 1;
+  EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+
+  Sleep(1500);
+  EXPECT_TRUE(screenshotWrite(programFolder() + "\\..\\startupScreenshot.bmp"));
+
+  PostMessageA(screen, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(run.exited(30000));
+  EXPECT_EQ(run.exitCode(), 0u);
+}
+
+TEST(ProgramStartup, WithoutTheBitmapLibraryEndsSilently) {
+  std::string folder = fixtureMake("noDidizi");
+  ASSERT_TRUE(DeleteFileA((folder + "\\DIDIZI.dll").c_str()));
+  // A DIDIZI.dll in the folder the program is started from must not be taken instead.
+  CopyFileA((programFolder() + "\\DIDIZI.dll").c_str(), (fixtureRoot() + "\\DIDIZI.dll").c_str(), FALSE);
+  Run run;
+  ASSERT_TRUE(run.start(folder));
+  ASSERT_TRUE(run.exited(30000));
+  EXPECT_EQ(run.exitCode(), 0u);
+  EXPECT_EQ(windowOf(run.process.dwProcessId, nullptr), nullptr);
+  DeleteFileA((fixtureRoot() + "\\DIDIZI.dll").c_str());
+}
+
+TEST(ProgramStartup, WithoutMathEndsWithItsMessage) {
+  std::string folder = fixtureMake("noMath");
+  std::vector<std::string> math;
+  findFiles(folder + "\\plugins", "math", math);
+  ASSERT_FALSE(math.empty()) << "no 'Math' server in the program folder";
+  for (const std::string& p : math) ASSERT_TRUE(DeleteFileA(p.c_str())) << p;
+  Run run;
+  ASSERT_TRUE(run.start(folder));
+  Box box;
+  ASSERT_TRUE(boxAnswer(run, box)) << run.output();
+  EXPECT_EQ(box.caption, "Ardentia error...");
+  EXPECT_NE(box.texts.find("FATAL ERROR: unable to start 'Math'"), std::string::npos) << box.texts;
+  ASSERT_TRUE(run.exited(30000));
+  EXPECT_EQ(run.exitCode(), 0u);
+  EXPECT_EQ(windowOf(run.process.dwProcessId, "MainScreenClass"), nullptr);
+}
+
+TEST(ProgramStartup, WhenTheImageLibraryRefusesToStart) {
+  std::string folder = fixtureMake("raxoRefuses");
+  // The test build's RAXO.DLL whose start fails takes the place of the real one.
+  ASSERT_TRUE(CopyFileA((programFolder() + "\\..\\tests\\raxoRefuse.dll").c_str(), (folder + "\\RAXO.DLL").c_str(), FALSE));
+  Run run;
+  ASSERT_TRUE(run.start(folder));
+  ASSERT_TRUE(run.exited(30000));
+  EXPECT_EQ(run.exitCode(), 0u);
+  EXPECT_EQ(windowOf(run.process.dwProcessId, nullptr), nullptr);
+}
+
+TEST(ProgramStartup, WithoutTheImageLibraryEnds) {
+  std::string folder = fixtureMake("noRaxo");
+  ASSERT_TRUE(DeleteFileA((folder + "\\RAXO.DLL").c_str()));
+  Run run;
+  ASSERT_TRUE(run.start(folder));
+  ASSERT_TRUE(run.exited(30000));
+  EXPECT_EQ(run.exitCode(), 0u);
+  EXPECT_EQ(windowOf(run.process.dwProcessId, "MainScreenClass"), nullptr);
+}
