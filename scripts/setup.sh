@@ -50,6 +50,11 @@ ardWinePrefix() {
     wineboot -i >/dev/null 2>&1 </dev/null
     wineserver -w
   fi
+  # The toolkit asks for "Arial": let Wine draw it with Liberation Sans (fonts-liberation).
+  if ! grep -q '^"Arial"="Liberation Sans"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1 </dev/null
+    wineserver -w
+  fi
 }
 
 # Keeps one wineserver with its services running for a whole test run. Wine's services start
