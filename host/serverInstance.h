@@ -1,0 +1,37 @@
+// Instances of plug-in servers and the message protocol between the host and a server.
+#pragma once
+#include <cstdint>
+
+#include "host/pluginApi.h"
+#include "host/serverRegistry.h"
+
+struct ServerInstance {
+  void* module;               // this instance's own load of the server's library (HMODULE)
+  ServerRecord* server;
+  ServerMessageEntry entry;   // null when the library offers none
+  uint32_t instanceData;      // the server's word for this instance
+  int open;                   // set by message 1, cleared by message 2
+};
+
+ServerInstance* serverInstanceCreate(ServerRecord* record);
+int serverInstanceDestroy(ServerInstance* instance);
+void* serverInstanceGetModule(ServerInstance* instance);
+ServerRecord* serverInstanceGetServer(ServerInstance* instance);
+uint32_t hostSendMessage(ServerInstance* instance, uint32_t message, void* param);
+ServerInstance* serverInstanceClone(ServerInstance* source, int copyParameters);
+
+// The copy of an APISuite table, kept with the server and its open instance.
+struct APISuiteBlock {
+  ServerRecord* server;
+  ServerInstance* instance;
+  unsigned char table[4];     // the copy, as long as the server reported
+};
+
+enum { apiSuiteMaximumSize = 65536 };
+
+// Obtains the APISuite table of the named server; 1 with suite pointing to the copy.
+int apiSuiteAcquire(const char* serverName, uint32_t version, void** suite);
+// The same, refusing a table shorter than minimumSize bytes as if none came back.
+int apiSuiteAcquireSized(const char* serverName, uint32_t version, uint32_t minimumSize, void** suite);
+// Closes and destroys the instance behind an acquired table and frees the copy.
+int apiSuiteRelease(void* suite);
