@@ -48,6 +48,13 @@ void blendTablesBuild(bool libraryLoaded) {
     else
       blendFormulaFill(blendLibraryTableNames[i], engineTables[i]);
   }
+  // The kernels rely on M(a, 255) = M(255, a) = a and M(a, 0) = M(0, a) = 0.
+  const uint8_t* m = engineTables[slotMultiply];
+  for (int a = 0; a < 256; ++a)
+    if (m[a * 256 + 255] != a || m[255 * 256 + a] != a || m[a * 256] != 0 || m[a] != 0) {
+      blendFormulaFill(blendLibraryTableNames[slotMultiply], engineTables[slotMultiply]);
+      break;
+    }
   for (int top = 0; top < 256; ++top) std::memset(engineTables[normalSlot] + top * 256, top, 256);
   for (int i = 0; i < 256; ++i) inversionTable[i] = uint8_t(255 - i);
   // Subtract is always bottom - top, clamped at 0, whatever the library holds.
@@ -67,10 +74,11 @@ inline int clampByte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 struct Walker {
   uint8_t* p;
   int32_t step, skip;
-  void init(const Image* image, int k) {
+  // Rows of loopWidth pixels of an image at least that wide.
+  void init(const Image* image, int k, int32_t loopWidth) {
     p = image->channels[k].firstSample;
     step = image->channels[k].pixelStep;
-    skip = image->channels[k].rowSkip;
+    skip = (image->width - loopWidth) * step + image->channels[k].rowSkip;
   }
   void next() { p += step; }
   void endRow() { p += skip; }
@@ -81,32 +89,25 @@ bool coversAtLeast(const Image* image, const Image* destination, int channels) {
          image->channelCount >= channels;
 }
 
-// The six layer kernels: N channels, with or without a layer mask.
-template <int N, bool withLayerMask>
-int layerKernel(Image* destination, const Image* mask, const Image* layerMask, const Image* source, int opacity,
-                const uint8_t* const* objectRanges, const uint8_t* const* underlyingRanges, const BlendTable* table) {
-  if (!destination || !mask || !source || !objectRanges || !underlyingRanges || !table) return 0;
-  if (destination->channelCount < N || !coversAtLeast(source, destination, N) || !coversAtLeast(mask, destination, 1))
-    return 0;
-  if (withLayerMask && !coversAtLeast(layerMask, destination, 1)) return 0;
-  const int ranges = N == 1 ? 1 : N + 1;
-  for (int r = 0; r < ranges; ++r)
-    if (!objectRanges[r] || !underlyingRanges[r]) return 0;
+// The loop of the layer kernels. With fullRanges every range weight is 255, and since
+// M(x, 255) = x the object weight is the opacity for every pixel.
+template <int N, bool withLayerMask, bool fullRanges>
+void layerLoop(Image* destination, const Image* mask, const Image* layerMask, const Image* source, int opacity,
+               const uint8_t* const* objectRanges, const uint8_t* const* underlyingRanges, const BlendTable* table) {
   const uint8_t* M = engineTables[slotMultiply];
-  opacity = clampByte(opacity);
-
+  const int32_t width = destination->width;
   Walker d[N], s[N], m, l{};
   for (int k = 0; k < N; ++k) {
-    d[k].init(destination, k);
-    s[k].init(source, k);
+    d[k].init(destination, k, width);
+    s[k].init(source, k, width);
   }
-  m.init(mask, 0);
-  if (withLayerMask) l.init(layerMask, 0);
+  m.init(mask, 0, width);
+  if (withLayerMask) l.init(layerMask, 0, width);
   const uint8_t* o0 = objectRanges[0];
   const uint8_t* u0 = underlyingRanges[0];
 
   for (int32_t y = 0; y < destination->height; ++y) {
-    for (int32_t x = 0; x < destination->width; ++x) {
+    for (int32_t x = 0; x < width; ++x) {
       int a = *m.p;
       if (withLayerMask) a = M[(a << 8) | *l.p];
       // With no mask weight the destination is kept exactly, so the work is skipped.
@@ -116,30 +117,36 @@ int layerKernel(Image* destination, const Image* mask, const Image* layerMask, c
           sv[k] = *s[k].p;
           dv[k] = *d[k].p;
         }
-        int sc, dc;
-        if (N == 1) {
-          sc = sv[0];
-          dc = dv[0];
-        } else {
-          sc = (sv[0] + sv[1] + sv[2]) / 3;
-          dc = (dv[0] + dv[1] + dv[2]) / 3;
-        }
         int w = opacity;
-        w = M[(w << 8) | o0[sc]];
-        w = M[(w << 8) | u0[dc]];
-        if (N > 1)
-          for (int k = 0; k < N; ++k) {
-            w = M[(w << 8) | objectRanges[k + 1][sv[k]]];
-            w = M[(w << 8) | underlyingRanges[k + 1][dv[k]]];
+        if (!fullRanges) {
+          int sc, dc;
+          if (N == 1) {
+            sc = sv[0];
+            dc = dv[0];
+          } else {
+            sc = (sv[0] + sv[1] + sv[2]) / 3;
+            dc = (dv[0] + dv[1] + dv[2]) / 3;
           }
+          w = M[(w << 8) | o0[sc]];
+          w = M[(w << 8) | u0[dc]];
+          if (N > 1)
+            for (int k = 0; k < N; ++k) {
+              w = M[(w << 8) | objectRanges[k + 1][sv[k]]];
+              w = M[(w << 8) | underlyingRanges[k + 1][dv[k]]];
+            }
+        }
         const uint8_t* keepRow = M + ((255 - w) << 8);
         const uint8_t* takeRow = M + (w << 8);
-        const uint8_t* maskRow = M + (a << 8);
-        const uint8_t* restRow = M + ((255 - a) << 8);
-        for (int k = 0; k < N; ++k) {
-          int blend = table[(sv[k] << 8) | dv[k]];
-          int mix = keepRow[dv[k]] + takeRow[blend];
-          *d[k].p = uint8_t(maskRow[mix] + restRow[dv[k]]);
+        if (a == 255) {
+          // M(255, v) = v and M(0, v) = 0: the mix is the result.
+          for (int k = 0; k < N; ++k) *d[k].p = uint8_t(keepRow[dv[k]] + takeRow[table[(sv[k] << 8) | dv[k]]]);
+        } else {
+          const uint8_t* maskRow = M + (a << 8);
+          const uint8_t* restRow = M + ((255 - a) << 8);
+          for (int k = 0; k < N; ++k) {
+            int mix = keepRow[dv[k]] + takeRow[table[(sv[k] << 8) | dv[k]]];
+            *d[k].p = uint8_t(maskRow[mix] + restRow[dv[k]]);
+          }
         }
       }
       for (int k = 0; k < N; ++k) {
@@ -156,6 +163,35 @@ int layerKernel(Image* destination, const Image* mask, const Image* layerMask, c
     m.endRow();
     if (withLayerMask) l.endRow();
   }
+}
+
+bool rangeIsFull(const uint8_t* table) {
+  for (int i = 0; i < 256; ++i)
+    if (table[i] != 255) return false;
+  return true;
+}
+
+// The six layer kernels: N channels, with or without a layer mask.
+template <int N, bool withLayerMask>
+int layerKernel(Image* destination, const Image* mask, const Image* layerMask, const Image* source, int opacity,
+                const uint8_t* const* objectRanges, const uint8_t* const* underlyingRanges, const BlendTable* table) {
+  if (!destination || !mask || !source || !objectRanges || !underlyingRanges || !table) return 0;
+  if (destination->channelCount < N || !coversAtLeast(source, destination, N) || !coversAtLeast(mask, destination, 1))
+    return 0;
+  if (withLayerMask && !coversAtLeast(layerMask, destination, 1)) return 0;
+  const int ranges = N == 1 ? 1 : N + 1;
+  bool full = true;
+  for (int r = 0; r < ranges; ++r) {
+    if (!objectRanges[r] || !underlyingRanges[r]) return 0;
+    full = full && rangeIsFull(objectRanges[r]) && rangeIsFull(underlyingRanges[r]);
+  }
+  opacity = clampByte(opacity);
+  if (full)
+    layerLoop<N, withLayerMask, true>(destination, mask, layerMask, source, opacity, objectRanges, underlyingRanges,
+                                      table);
+  else
+    layerLoop<N, withLayerMask, false>(destination, mask, layerMask, source, opacity, objectRanges,
+                                       underlyingRanges, table);
   return 1;
 }
 
@@ -230,8 +266,8 @@ int imageTintThroughMask(Image* destination, int32_t x, int32_t y, const Image* 
   const uint8_t* M = engineTables[slotMultiply];
   opacity = clampByte(opacity);
   Walker d[3], m;
-  for (int k = 0; k < 3; ++k) d[k].init(&dv, k);
-  m.init(&mv, 0);
+  for (int k = 0; k < 3; ++k) d[k].init(&dv, k, dv.width);
+  m.init(&mv, 0, dv.width);
   for (int32_t j = 0; j < dv.height; ++j) {
     for (int32_t i = 0; i < dv.width; ++i) {
       int v = modeFlag ? *m.p : 255 - *m.p;

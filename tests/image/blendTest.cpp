@@ -216,12 +216,21 @@ TEST_F(BlendTables, KernelsMatchPlainFormulasOnViews) {
   std::mt19937 rng(7);
   for (const KernelSpec& k : kernelSpecs)
     for (int32_t id : {blendNormal, blendMultiply, blendScreen, blendOverlay, blendSubstract})
-      for (int opacity : {0, 1, 128, 254, 255}) {
-        SCOPED_TRACE(std::string(k.name) + " " + blendModeGetName(id) + " opacity " + std::to_string(opacity));
+      for (int opacity : {0, 1, 128, 254, 255})
+        for (bool fullRanges : {false, true}) {
+        SCOPED_TRACE(std::string(k.name) + " " + blendModeGetName(id) + " opacity " + std::to_string(opacity) +
+                     (fullRanges ? " full ranges" : ""));
         KernelImages images(k, rng);
+        // Masks with runs of 0 and 255 beside random values.
+        for (Image* m : {images.mask.get(), images.layer.get()})
+          for (int32_t x = 0; x < 3; ++x) {
+            sampleAt(m, 0, x, 0) = 0;
+            sampleAt(m, 0, x, 1) = 255;
+            sampleAt(m, 0, x + 3, 2) = 255;
+          }
         Ranges r;
         // Some range weights below full on every entry the kernel reads.
-        for (int e = 0; e < 5; ++e)
+        for (int e = 0; e < 5 && !fullRanges; ++e)
           for (int v = 0; v < 256; v += 3) {
             r.object[e][v] = uint8_t(rng() & 255);
             r.underlying[e][v] = uint8_t(rng() & 255);
