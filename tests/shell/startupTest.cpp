@@ -261,9 +261,16 @@ TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
   Sleep(1500);
   EXPECT_TRUE(screenshotWrite(programFolder() + "\\..\\startupScreenshot.bmp"));
 
+  // Nothing is shut down while the program runs.
+  EXPECT_EQ(run.output().find("host shutdown"), std::string::npos);
   PostMessageA(screen, WM_CLOSE, 0, 0);
   ASSERT_TRUE(run.exited(30000));
   EXPECT_EQ(run.exitCode(), 0u);
+  std::string out = run.output();
+  size_t started = out.find("host started"), stopped = out.find("host shutdown");
+  ASSERT_NE(started, std::string::npos) << out;
+  ASSERT_NE(stopped, std::string::npos) << out;
+  EXPECT_LT(started, stopped);
 }
 
 TEST(ProgramStartup, WithoutTheBitmapLibraryEndsSilently) {
@@ -294,17 +301,22 @@ TEST(ProgramStartup, WithoutMathEndsWithItsMessage) {
   ASSERT_TRUE(run.exited(30000));
   EXPECT_EQ(run.exitCode(), 0u);
   EXPECT_EQ(windowOf(run.process.dwProcessId, "MainScreenClass"), nullptr);
+  // What had been started is released on the way out.
+  EXPECT_NE(run.output().find("host shutdown"), std::string::npos) << run.output();
 }
 
 TEST(ProgramStartup, WhenTheImageLibraryRefusesToStart) {
   std::string folder = fixtureMake("raxoRefuses");
   // The test build's RAXO.DLL whose start fails takes the place of the real one.
-  ASSERT_TRUE(CopyFileA((programFolder() + "\\..\\tests\\raxoRefuse.dll").c_str(), (folder + "\\RAXO.DLL").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA((programFolder() + "\\..\\tests\\fixtures\\raxoRefusing\\RAXO.DLL").c_str(),
+                        (folder + "\\RAXO.DLL").c_str(), FALSE));
   Run run;
   ASSERT_TRUE(run.start(folder));
   ASSERT_TRUE(run.exited(30000));
   EXPECT_EQ(run.exitCode(), 0u);
   EXPECT_EQ(windowOf(run.process.dwProcessId, nullptr), nullptr);
+  // The host is started after the image-file library: it never ran.
+  EXPECT_EQ(run.output().find("host started"), std::string::npos) << run.output();
 }
 
 TEST(ProgramStartup, WithoutTheImageLibraryEnds) {
