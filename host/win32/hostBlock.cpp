@@ -23,17 +23,13 @@ const HostSuite hostSuite = {&hostSuiteHeader, hostGetProgramDir, hostGetProgram
 const ColorSuite colorSuite = {&colorSuiteHeader, colorPick, colorConvert};
 const MemorySuite memorySuite = {&memorySuiteHeader, memGetFree, memAlloc, memFree, memReserved, memReserved};
 
-const struct ImageSuite* imageSuiteTable() {
-  return nullptr;  // the image suite's table is not built into the engine yet
-}
-
 }  // namespace
 
 extern "C" int hostBlockInit(HostBlock* block) {
   if (!block) return 0;
   std::memset(block, 0, sizeof *block);
   block->hostSuite = &hostSuite;
-  block->imageSuite = imageSuiteTable();
+  block->imageSuite = imageSuiteGetTable();
   block->colorSuite = &colorSuite;
   block->memorySuite = &memorySuite;
   block->imageSourceSuite = imageSourceSuiteGet();

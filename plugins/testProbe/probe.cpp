@@ -148,7 +148,8 @@ void logHostBlock(const HostBlock* block) {
   char small[5] = "xxxx";
   got = host ? host->getProgramDir2(small, sizeof small) : 0;
   probeLog("programdir2 %u: %s", got, small);
-  probeLog("versions %u %u %u %u", host ? host->header->version : 0,
+  probeLog("versions %u %u %u %u %u", host ? host->header->version : 0,
+           block->imageSuite ? block->imageSuite->versionRecord->version : 0,
            block->colorSuite ? block->colorSuite->header->version : 0,
            block->memorySuite ? block->memorySuite->header->version : 0,
            block->imageSourceSuite ? block->imageSourceSuite->header->version : 0);

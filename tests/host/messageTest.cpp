@@ -208,6 +208,9 @@ TEST(Messages, HostBlockCarriesTheSuitesAServerCanUse) {
   EXPECT_EQ(block.memorySuite->header->version, 1u);
   EXPECT_EQ(block.imageSourceSuite->header->version, 1u);
   EXPECT_EQ(block.imageSourceSuite->free, &imageSourceFree);
+  ASSERT_NE(block.imageSuite, nullptr);
+  EXPECT_EQ(block.imageSuite, imageSuiteGetTable());
+  EXPECT_EQ(block.imageSuite->versionRecord->version, 2u);
 
   uint32_t info[8] = {2, 9, 9, 9, 9, 9, 9, 9};
   EXPECT_EQ(hostGetInfo(info), 0u);
@@ -248,7 +251,7 @@ TEST(Messages, ColorPickRunsTheDefaultPicker) {
   EXPECT_EQ(wanted[1], "hostinfo2 0: 7");
   EXPECT_EQ(wanted[2], std::string("programdir 1: ") + folder);
   EXPECT_EQ(wanted[3], std::string("programdir2 1: ") + std::string(folder).substr(0, 4));
-  EXPECT_EQ(wanted[4], "versions 1 1 1 1");
+  EXPECT_EQ(wanted[4], "versions 1 2 1 1 1");
   EXPECT_EQ(wanted[5], "memory -1 1 1 0");
   EXPECT_EQ(wanted[6], "convert 1 20 2");
   EXPECT_EQ(wanted[7].substr(0, 12), "pick parent ");

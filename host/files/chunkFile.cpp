@@ -1,0 +1,189 @@
+#include "host/files/chunkFile.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char signatureText[6] = {'T', 'A', 'V', 'R', 'E', 'N'};
+
+void putU32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+
+uint32_t getU32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+uint32_t swapU32(uint32_t v) {
+  return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24);
+}
+
+int readChunkHeader(ChunkFile* file, ChunkHeader* header) {
+  uint8_t b[8];
+  if (fread(b, 1, 8, file->stream) != 8) return 0;
+  header->tag = getU32(b);
+  header->length = getU32(b + 4);
+  if (file->byteOrder != chunkByteOrderLittle) header->length = swapU32(header->length);
+  return 1;
+}
+
+int writeAll(ChunkFile* file, const void* bytes, size_t count) {
+  return fwrite(bytes, 1, count, file->stream) == count;
+}
+
+}  // namespace
+
+ChunkFile* chunkFileOpen(const char* path, int mode) {
+  if (!path) return 0;
+  ChunkFile* file = static_cast<ChunkFile*>(calloc(1, sizeof(ChunkFile)));
+  if (!file) return 0;
+  file->mode = mode;
+  if (mode == 0) {
+    file->stream = fopen(path, "rb");
+    uint8_t b[20];
+    if (!file->stream || fread(b, 1, 20, file->stream) != 20 || memcmp(b, signatureText, 6) != 0) {
+      if (file->stream) fclose(file->stream);
+      free(file);
+      return 0;
+    }
+    memcpy(file->signature, b, 6);
+    file->byteOrder = uint16_t(b[6] | (b[7] << 8));
+    file->type = getU32(b + 8);
+    file->version = getU32(b + 12);
+    file->reserved = getU32(b + 16);
+    if (fseek(file->stream, 0, SEEK_END) == 0) file->size = ftell(file->stream);
+    fseek(file->stream, 20, SEEK_SET);
+    file->firstChunk = 20;
+    file->currentChunk = 20;
+  } else if (mode == 1) {
+    file->stream = fopen(path, "wb");
+    if (!file->stream) {
+      free(file);
+      return 0;
+    }
+    memcpy(file->signature, signatureText, 6);
+    file->byteOrder = chunkByteOrderLittle;
+    file->firstChunk = 20;
+    file->currentChunk = 20;
+  }
+  return file;
+}
+
+void chunkFileClose(ChunkFile* file) {
+  if (!file) return;
+  if (file->mode == 1 && file->stream && !file->terminated) {
+    ChunkHeader term = {chunkTagTerm, 0};
+    chunkFileWriteChunk(file, &term, 0);
+  }
+  if (file->stream) fclose(file->stream);
+  free(file);
+}
+
+int chunkFileSetByteOrder(ChunkFile* file, uint16_t mark) {
+  if (!file || file->mode != 1) return 0;
+  file->byteOrder = mark;
+  return 1;
+}
+
+int chunkFileWriteSignature(ChunkFile* file) {
+  if (!file || file->mode != 1 || !file->stream) return 0;
+  uint8_t b[8];
+  memcpy(b, file->signature, 6);
+  b[6] = uint8_t(file->byteOrder);
+  b[7] = uint8_t(file->byteOrder >> 8);
+  return writeAll(file, b, 8);
+}
+
+int chunkFileWriteHeader(ChunkFile* file, uint32_t type, uint32_t version, uint32_t reserved) {
+  if (!file || file->mode != 1 || !file->stream) return 0;
+  file->type = type;
+  file->version = version;
+  file->reserved = reserved;
+  uint8_t b[12];
+  putU32(b, type);
+  putU32(b + 4, version);
+  putU32(b + 8, reserved);
+  return writeAll(file, b, 12);
+}
+
+int chunkFileWriteChunk(ChunkFile* file, const ChunkHeader* header, const void* data) {
+  if (!file || !header || file->mode != 1 || !file->stream || file->terminated) return 0;
+  uint8_t b[8];
+  if (header->tag == chunkTagTerm) {
+    file->terminated = 1;
+    putU32(b, chunkTagTerm);
+    putU32(b + 4, 0);
+    writeAll(file, b, 8);
+    return 0;
+  }
+  putU32(b, header->tag);
+  putU32(b + 4, header->length);
+  if (!writeAll(file, b, 8)) return 0;
+  if (!data) return 0;
+  return writeAll(file, data, header->length);
+}
+
+int chunkFileWriteRaw(ChunkFile* file, const void* bytes, uint32_t count) {
+  if (!file || !bytes || count == 0 || !file->stream) return 0;
+  fwrite(bytes, 1, count, file->stream);
+  return 1;
+}
+
+int chunkFileReadRaw(ChunkFile* file, void* bytes, uint32_t count) {
+  if (!file || !bytes || count == 0 || !file->stream) return 0;
+  size_t got = fread(bytes, 1, count, file->stream);
+  // Bytes past the end read as zero, never as what the buffer held before.
+  if (got < count) memset(static_cast<uint8_t*>(bytes) + got, 0, count - got);
+  return 1;
+}
+
+int chunkFileFind(ChunkFile* file, uint32_t tag, void** buffer, uint32_t capacity, uint32_t* length) {
+  if (!file || !buffer || !file->stream || file->mode != 0) return 0;
+  if (fseek(file->stream, file->firstChunk, SEEK_SET) != 0) return 0;
+  file->currentChunk = file->firstChunk;
+  ChunkHeader header;
+  for (;;) {
+    if (!readChunkHeader(file, &header)) return 0;
+    if (header.tag == tag && tag != chunkTagTerm) break;
+    if (header.tag == chunkTagTerm) return 0;
+    long next = file->currentChunk + 8 + long(header.length);
+    // A length running past the end of the file ends the search.
+    if (header.length > uint32_t(file->size) || next > file->size || next <= file->currentChunk) return 0;
+    if (fseek(file->stream, next, SEEK_SET) != 0) return 0;
+    file->currentChunk = next;
+  }
+  long dataStart = file->currentChunk + 8;
+  if (header.length > uint32_t(file->size) || dataStart + long(header.length) > file->size) return 0;
+  if (length) *length = header.length;
+  if (!*buffer) {
+    void* block = malloc(header.length ? header.length : 1);
+    if (!block) return 0;
+    if (header.length && fread(block, 1, header.length, file->stream) != header.length) {
+      free(block);
+      return 0;
+    }
+    *buffer = block;
+    return 1;
+  }
+  uint32_t take = header.length < capacity ? header.length : capacity;
+  if (take && fread(*buffer, 1, take, file->stream) != take) return 0;
+  if (take < capacity) memset(static_cast<uint8_t*>(*buffer) + take, 0, capacity - take);
+  fseek(file->stream, dataStart + long(header.length), SEEK_SET);
+  return 1;
+}
+
+uint32_t chunkFileGetType(const ChunkFile* file) {
+  return file ? file->type : 0;
+}
+
+int chunkFileGetTypeOfPath(const char* path, uint32_t* type) {
+  ChunkFile* file = chunkFileOpen(path, 0);
+  if (!file) return 0;
+  if (type) *type = file->type;
+  chunkFileClose(file);
+  return 1;
+}

@@ -1,0 +1,52 @@
+// The chunked container of project files: "TAVREN", a byte-order mark, a 12-byte header,
+// tagged chunks and a closing 'TERM' chunk; raw bytes may stand between chunks.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+// Four-character tags, first letter in the most significant byte.
+constexpr uint32_t chunkTag(char a, char b, char c, char d) {
+  return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) | uint8_t(d);
+}
+enum : uint32_t {
+  chunkTagHead = chunkTag('h', 'e', 'a', 'd'),
+  chunkTagObjectList = chunkTag('o', 'l', 's', 't'),
+  chunkTagTerm = chunkTag('T', 'E', 'R', 'M'),
+  chunkTypeProject = chunkTag('K', 'V', 'R', 'P'),
+  chunkByteOrderLittle = 0x484C
+};
+
+struct ChunkHeader {
+  uint32_t tag;
+  uint32_t length;
+};
+
+struct ChunkFile {
+  FILE* stream;
+  int mode;  // 0 reading, 1 writing
+  char signature[6];
+  uint16_t byteOrder;
+  uint32_t type;
+  uint32_t version;
+  uint32_t reserved;
+  long firstChunk;
+  long currentChunk;
+  long size;  // bytes in the file when reading
+  int terminated;
+};
+
+ChunkFile* chunkFileOpen(const char* path, int mode);
+void chunkFileClose(ChunkFile* file);
+int chunkFileSetByteOrder(ChunkFile* file, uint16_t mark);
+int chunkFileWriteSignature(ChunkFile* file);
+int chunkFileWriteHeader(ChunkFile* file, uint32_t type, uint32_t version, uint32_t reserved);
+int chunkFileWriteChunk(ChunkFile* file, const ChunkHeader* header, const void* data);
+int chunkFileWriteRaw(ChunkFile* file, const void* bytes, uint32_t count);
+int chunkFileReadRaw(ChunkFile* file, void* bytes, uint32_t count);
+// Finds the first chunk with the tag and reads its data. With *buffer null the data goes into a new
+// block of its length (the caller frees it with free()); otherwise into *buffer, of which only
+// capacity bytes are written (the rest of a longer chunk is skipped, a shorter one is zero-padded).
+// The stream then stands behind the chunk. *length (optional) receives the stored length.
+int chunkFileFind(ChunkFile* file, uint32_t tag, void** buffer, uint32_t capacity, uint32_t* length);
+uint32_t chunkFileGetType(const ChunkFile* file);
+int chunkFileGetTypeOfPath(const char* path, uint32_t* type);
