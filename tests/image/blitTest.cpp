@@ -99,11 +99,9 @@ TEST(ImageBlit, ConvertsEveryPairIntoAViewLeavingTheRestUntouched) {
 }
 
 TEST(ImageBlit, UnsupportedPairsAndBadArgumentsChangeNothing) {
-  const int32_t modes[] = {colorModeBitmap, colorModeGray, colorModePalette, colorModeRgb, colorModeCmyk, colorModeLab};
   const std::vector<std::pair<int32_t, int32_t>> unsupported = {
       {1, 16}, {1, 64}, {2, 1}, {2, 64}, {4, 1}, {4, 16}, {4, 64}, {8, 1}, {8, 64},
       {16, 1}, {16, 4}, {16, 64}, {64, 1}, {64, 2}, {64, 4}, {64, 16}};
-  (void)modes;
   for (auto [from, to] : unsupported) {
     ImagePtr source = makeImage(4, 4, from);
     ImagePtr destination = makeImage(4, 4, to);
@@ -258,6 +256,32 @@ TEST(ImageBlit, ExchangeClearSetInvertOnAViewOfALargerImage) {
       EXPECT_TRUE(samePixels(other.get(), otherBefore.get()));
     }
   }
+  // Every operation through an explicit view: clipped to the view, nothing outside it touched.
+  for (uint32_t op : {blitCopy, blitExchange, blitClear, blitSetFull, blitInvert}) {
+    SCOPED_TRACE(op);
+    ImagePtr big = makeImage(12, 9, colorModeRgb);
+    ImagePtr source = makeImage(12, 9, colorModeRgb);
+    fillRandom(big.get(), rng);
+    fillRandom(source.get(), rng);
+    ImagePtr before(imageDuplicate(big.get()));
+    ImagePtr view = makeView(big.get(), 4, 2, 5, 4);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(imageBlit(source.get(), view.get(), -2, -1, 12, 9, 0, 0, op), 1);
+    for (int32_t y = 0; y < 9; ++y)
+      for (int32_t x = 0; x < 12; ++x) {
+        bool inside = x >= 4 && x < 9 && y >= 2 && y < 6;
+        if (!inside) {
+          ASSERT_EQ(pixel(big.get(), x, y), pixel(before.get(), x, y)) << x << "," << y;
+        }
+      }
+    if (op == blitCopy) {
+      EXPECT_EQ(pixel(big.get(), 4, 2), pixel(source.get(), 2, 1));
+    }
+    if (op == blitSetFull) {
+      EXPECT_EQ(pixel(big.get(), 8, 5), (std::vector<int>{255, 255, 255}));
+    }
+  }
+
   // Operation 3 on a whole 10 x 10 image, with the image as its own source.
   ImagePtr image = makeImage(10, 10, colorModeRgb);
   ASSERT_EQ(imageBlit(image.get(), image.get(), 0, 0, 10, 10, 0, 0, blitSetFull), 1);
