@@ -83,7 +83,9 @@ TEST(ChunkFile, OpenRefusesWrongSignatureAndShortHeader) {
     fixtureWrite(path, c.bytes);
     ChunkFile* file = chunkFileOpen(path.c_str(), 0);
     EXPECT_EQ(file != nullptr, c.opens) << c.name;
-    if (file) EXPECT_EQ(chunkFileGetType(file), chunkTypeProject);
+    if (file) {
+      EXPECT_EQ(chunkFileGetType(file), chunkTypeProject);
+    }
     chunkFileClose(file);
     remove(path.c_str());
   }
