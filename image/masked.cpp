@@ -1,0 +1,231 @@
+// Masked blits and composites, the one-pixel read and the Gaussian blur.
+#include "image/masked.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "image/blit.h"
+
+namespace {
+
+// Rectangles of one common size, each at its own place in its own image, clipped in the order
+// given; each cut moves every rectangle by the same amount, so they stay in step.
+struct Placed {
+  int64_t x, y;
+  int32_t imageWidth, imageHeight;
+};
+
+int clipPlaced(Placed* r, int count, int64_t* width, int64_t* height) {
+  for (int i = 0; i < count; ++i) {
+    if (r[i].x < 0) {
+      const int64_t e = -r[i].x;
+      for (int j = 0; j < count; ++j) r[j].x += e;
+      *width -= e;
+    }
+    if (r[i].y < 0) {
+      const int64_t e = -r[i].y;
+      for (int j = 0; j < count; ++j) r[j].y += e;
+      *height -= e;
+    }
+    if (r[i].x + *width > r[i].imageWidth) *width = r[i].imageWidth - r[i].x;
+    if (r[i].y + *height > r[i].imageHeight) *height = r[i].imageHeight - r[i].y;
+    if (*width <= 0 || *height <= 0) return 0;
+  }
+  return 1;
+}
+
+// A view on the stack: an Image header is self-contained, so a copy pointed elsewhere is a view.
+int stackView(Image* view, const Image* image, const Placed& at, int64_t width, int64_t height) {
+  *view = *image;
+  return imageSetView(view, image, int32_t(at.x), int32_t(at.y), int32_t(width), int32_t(height));
+}
+
+Placed placed(const Image* image, int32_t x, int32_t y) { return Placed{x, y, image->width, image->height}; }
+
+}  // namespace
+
+int imageBlitMasked(Image* source, Image* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
+                    int32_t sx, int32_t sy, const Image* mask, int32_t maskX, int32_t maskY, uint32_t operation) {
+  if (!mask) return imageBlit(source, destination, dx, dy, width, height, sx, sy, operation);
+  if (!source || !destination || width <= 0 || height <= 0) return 0;
+  const uint32_t code = operation & 0xFF;
+  if (code != blitCopy && code != blitClear && code != blitSetFull && code != blitInvert) return 0;
+  // Destination, then source, then (so that it is never read beyond its edges) the mask.
+  Placed r[3] = {placed(destination, dx, dy), placed(source, sx, sy), placed(mask, maskX, maskY)};
+  int64_t w = width, h = height;
+  if (!clipPlaced(r, 3, &w, &h)) return 0;
+  Image sv, dv, mv;
+  if (!stackView(&dv, destination, r[0], w, h)) return 0;
+  if (code != blitCopy) {
+    if (code == blitClear) imageClear(&dv);
+    else if (code == blitSetFull) imageSetFull(&dv);
+    else imageInvert(&dv);
+    return 0;
+  }
+  if (!stackView(&sv, source, r[1], w, h) || !stackView(&mv, mask, r[2], w, h)) return 0;
+  return imageConvertMasked(&sv, &dv, &mv, operation) ? 1 : 0;
+}
+
+int imageCompositeMasked(const Image* source, const Image* sourceMask, Image* destination, int32_t dx, int32_t dy,
+                         int32_t width, int32_t height, int32_t sx, int32_t sy, const Image* secondMask,
+                         int32_t bx, int32_t by, const Image* base, int32_t blendId) {
+  if (!source || !sourceMask || !destination || !secondMask || !base) return 0;
+  if (width <= 0 || height <= 0) return 0;
+  const int32_t mode = source->colorMode;
+  if (mode != destination->colorMode || base->colorMode != mode ||
+      (mode != colorModeGray && mode != colorModeRgb && mode != colorModeCmyk))
+    return 1;
+  // The second mask, the destination and the source in that order; then the source mask and the
+  // base, which must not be read beyond their own edges either.
+  Placed r[5] = {placed(secondMask, bx, by), placed(destination, dx, dy), placed(source, sx, sy),
+                 placed(sourceMask, sx, sy), placed(base, bx, by)};
+  int64_t w = width, h = height;
+  if (!clipPlaced(r, 5, &w, &h)) return 1;  // nothing inside: nothing to draw
+  Image bv, dv, sv, av, pv;
+  if (!stackView(&bv, secondMask, r[0], w, h) || !stackView(&dv, destination, r[1], w, h) ||
+      !stackView(&sv, source, r[2], w, h) || !stackView(&av, sourceMask, r[3], w, h) ||
+      !stackView(&pv, base, r[4], w, h))
+    return 0;
+  imageBlendMasked(&sv, &pv, &dv, &av, &bv, blendId);
+  return 1;
+}
+
+int imageGetPixel(const Image* image, int32_t x, int32_t y, uint32_t* out) {
+  if (!image || !out || x < 0 || y < 0 || x >= image->width || y >= image->height) return 0;
+  for (int k = 0; k < image->channelCount; ++k) {
+    const ImageChannel& c = image->channels[k];
+    out[k] = c.firstSample[int64_t(y) * imageChannelStride(image, k) + int64_t(x) * c.pixelStep];
+  }
+  return 1;
+}
+
+namespace {
+
+enum { blurMaxRadius = 256, blurSampledFrom = 21, blurStride = 5 };
+
+// One pass over a line: in holds the line from position 2r with 2r zeros at each end; out gets
+// length = line length + 2r results.
+struct Convolver {
+  int r = 0;
+  bool sampled = false;
+  std::vector<int32_t> taps;
+  int64_t total = 0, sampledTotal = 0;
+
+  void init(int radius) {
+    r = radius;
+    sampled = radius >= blurSampledFrom;
+    taps.assign(size_t(2 * r), 0);
+    const double ln255 = std::log(255.0);
+    total = sampledTotal = 0;
+    for (int i = -r; i < r; ++i) {
+      const int32_t k = int32_t(255.0 * std::exp(-double(i) * double(i) * ln255 / (double(r) * double(r))));
+      taps[size_t(i + r)] = k;
+      total += k;
+      if ((i + r) % blurStride == 0) sampledTotal += k;
+    }
+  }
+
+  int32_t at(const uint8_t* in, int j, int step) const {
+    int64_t sum = 0;
+    for (int t = 0; t < 2 * r; t += step) sum += int64_t(in[j + t]) * taps[size_t(t)];
+    return int32_t(sum / (step == 1 ? total : sampledTotal));
+  }
+
+  void run(const uint8_t* in, uint8_t* out, int length) const {
+    if (!sampled) {
+      for (int j = 0; j < length; ++j) out[j] = uint8_t(at(in, j, 1));
+      return;
+    }
+    // Every fifth position from every fifth tap, the four between by linear interpolation; the
+    // last position is computed too, so that the tail interpolates towards a real value.
+    const int last = length - 1;
+    int j = 0;
+    int32_t v = at(in, 0, blurStride);
+    while (j < last) {
+      const int next = std::min(j + blurStride, last);
+      const int32_t w = at(in, next, blurStride);
+      const int span = next - j;
+      out[j] = uint8_t(v);
+      for (int u = 1; u < span; ++u) out[j + u] = uint8_t(v + (w - v) * u / span);
+      j = next;
+      v = w;
+    }
+    out[last] = uint8_t(v);
+  }
+};
+
+}  // namespace
+
+int imageGaussianBlur(Image* image, int32_t radius, const Rect* rect) {
+  if (!image || !rect) return 0;
+  // The rectangle's part inside the image; the image outside it counts as 0.
+  Rect bounds = {0, 0, image->width, image->height}, area;
+  if (!rectIntersect(&area, rect, &bounds)) return 0;
+  const int32_t width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return 0;
+  if (radius <= 0) return 1;
+  const int r = std::min<int32_t>(radius, blurMaxRadius);
+
+  Convolver conv;
+  conv.init(r);
+  const int rowLength = width + 2 * r, columnLength = height + 2 * r;
+  std::vector<uint8_t> rowIn(static_cast<size_t>(width + 4 * r), 0), rowOut(static_cast<size_t>(rowLength));
+  std::vector<uint8_t> columnIn(static_cast<size_t>(height + 4 * r), 0), columnOut(static_cast<size_t>(columnLength));
+
+  // A grey image is read and written in place; any other mode through grey copies made by
+  // imageBlit, so a colour image is blurred as its grey value.
+  const bool gray = image->colorMode == colorModeGray;
+  Image* line = nullptr;
+  if (!gray) {
+    line = imageCreate(std::max(rowLength, columnLength), 1, colorModeGray);
+    if (!line) return 0;
+  }
+  const ImageChannel& c = image->channels[0];
+  const int64_t stride = imageChannelStride(image, 0);
+  auto sampleAt = [&](int32_t x, int32_t y) -> uint8_t& {
+    return c.firstSample[int64_t(y) * stride + int64_t(x) * c.pixelStep];
+  };
+  // Reads n samples of the image from (x, y) along (ix, iy) into buffer, or writes them back.
+  auto transfer = [&](int32_t x, int32_t y, int ix, int n, uint8_t* buffer, bool write) {
+    if (gray) {
+      for (int i = 0; i < n; ++i) {
+        uint8_t& s = sampleAt(x + i * ix, y + i * (1 - ix));
+        if (write) s = buffer[i];
+        else buffer[i] = s;
+      }
+      return;
+    }
+    uint8_t* g = line->channels[0].firstSample;
+    for (int i = 0; i < n; ++i) {
+      Image* from = write ? line : image;
+      Image* to = write ? image : line;
+      const int32_t px = x + i * ix, py = y + i * (1 - ix);
+      if (write) {
+        g[0] = buffer[i];
+        imageBlit(from, to, px, py, 1, 1, 0, 0, blitCopy);
+      } else {
+        imageBlit(from, to, 0, 0, 1, 1, px, py, blitCopy);
+        buffer[i] = g[0];
+      }
+    }
+  };
+
+  // Horizontal: every row of the rectangle, written back r pixels wider on each side.
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    transfer(area.left, y, 1, width, rowIn.data() + 2 * r, false);
+    conv.run(rowIn.data(), rowOut.data(), rowLength);
+    const int32_t from = std::max<int32_t>(area.left - r, 0), to = std::min<int32_t>(area.right + r, image->width);
+    transfer(from, y, 1, to - from, rowOut.data() + (from - (area.left - r)), true);
+  }
+  // Vertical: every column the horizontal pass reached, written back r pixels taller.
+  const int32_t x0 = std::max<int32_t>(area.left - r, 0), x1 = std::min<int32_t>(area.right + r, image->width);
+  for (int32_t x = x0; x < x1; ++x) {
+    transfer(x, area.top, 0, height, columnIn.data() + 2 * r, false);
+    conv.run(columnIn.data(), columnOut.data(), columnLength);
+    const int32_t from = std::max<int32_t>(area.top - r, 0), to = std::min<int32_t>(area.bottom + r, image->height);
+    transfer(x, from, 0, to - from, columnOut.data() + (from - (area.top - r)), true);
+  }
+  imageFree(line);
+  return 1;
+}
