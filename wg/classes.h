@@ -8,14 +8,24 @@ typedef int (*WGClassRegisterProc)(HINSTANCE instance);
 
 // Unit headers of the registration functions below.
 #include "wg/button.h"
+#include "wg/edit.h"
+#include "wg/window.h"
+#include "wg/dock.h"
+#include "wg/palette.h"
+#include "wg/popupMenu.h"
+#include "wg/shelf.h"
+#include "wg/slider.h"
 
 static const WGClassRegisterProc wgClassRegistrations[] = {
-    // palette windows (register nothing)
-    // WGSliderClass, WGScrollBarClass
-    // WGDockWindowClass, WGDockChildWindowClass
-    // WGShelfWindowClass, WGShelfChildWindowClass
-    // WGPopupMenuClass
-    // WGWindowClass
-    // WGEditClass, WGMultiLineEditClass
+    wgPaletteRegister,    // palette windows (register nothing)
+    wgSliderRegister,     // WGSliderClass
+    wgScrollBarRegister,  // WGScrollBarClass
+    wgDockRegister,       // WGDockWindowClass
+    wgDockAreaRegister,   // WGDockChildWindowClass
+    wgShelfRegister,      // WGShelfWindowClass
+    wgShelfAreaRegister,  // WGShelfChildWindowClass
+    wgPopupMenuRegister,  // WGPopupMenuClass
+    wgWindowClassRegister, // WGWindowClass
+    wgEditRegister,     // WGEditClass, WGMultiLineEditClass
     wgCheckBoxRegister, // WGCheckBoxClass
 };
