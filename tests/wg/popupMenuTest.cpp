@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "controlsTestSupport.h"
 #include "wg/popupMenu.h"
@@ -365,4 +366,51 @@ TEST(PopupMenu, TearOffItemIsChosenButNeverHighlighted)
     ASSERT_EQ(cmd.size(), 1u);
     EXPECT_EQ(cmd[0].wParam, 300u);
     DestroyMenu(menu);
+}
+
+TEST(PopupMenu, RenderedRowsHighlightCheckMarksAndBitmaps)
+{
+    Recorder rec;
+    TestMenu m;
+    pointerAway();
+    // A check bitmap of all black pixels: drawn through itself as mask, it leaves a black square.
+    int cx = GetSystemMetrics(SM_CXMENUCHECK), cy = GetSystemMetrics(SM_CYMENUCHECK);
+    std::vector<uint8_t> zeros((size_t)((cx + 15) / 16 * 2 * cy), 0);
+    HBITMAP mark = CreateBitmap(cx, cy, 1, 1, zeros.data());
+    SetMenuItemBitmaps(m.menu, idLast, MF_BYCOMMAND, mark, mark);
+    ASSERT_EQ(wgTrackPopupMenu(m.menu, 0, 300, 200, 0, rec.window, nullptr), 1u);
+    HWND popup = wgPopupMenuGetLast();
+    WGPopupMenuRecord* r = wgPopupMenuGetRecord(popup);
+    ASSERT_NE(r, nullptr);
+    HDC image = r->imageDc;
+    COLORREF face = wgGetSysColor(COLOR_BTNFACE), dark = wgGetSysColor(COLOR_3DDKSHADOW);
+    // The checked row without a bitmap of its own gets a tick in the left margin; unchecked rows none.
+    int gammaMiddle = 18 * rowGamma + 9;
+    int tick = 0;
+    for (int y = gammaMiddle - 5; y <= gammaMiddle + 3; y++)
+        for (int x = 1; x < 8; x++)
+            tick += GetPixel(image, x, y) == dark;
+    EXPECT_GT(tick, 4);
+    for (int x = 1; x < 8; x++)
+        EXPECT_EQ(GetPixel(image, x, 18 * rowAlpha + 9), face);
+    // The row's check bitmap at the text origin.
+    EXPECT_EQ(GetPixel(image, 8 + 1, 18 * rowLast + 1), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(image, 8 + cx - 1, 18 * rowLast + cy - 1), RGB(0, 0, 0));
+    // The separator is a sunken line 8 pixels into its row.
+    EXPECT_EQ(GetPixel(image, 20, 18 * 2 + 8), wgGetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(GetPixel(image, 20, 18 * 2 + 9), wgGetSysColor(COLOR_BTNHIGHLIGHT));
+    // The hovered row is drawn sunken with the shadow inside, on the window only.
+    hoverRow(popup, rowAlpha);
+    HDC wdc = GetDC(popup);
+    EXPECT_EQ(GetPixel(wdc, r->width - 4, 1 + 18 * rowAlpha + 9), wgGetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(GetPixel(wdc, r->width - 4, 1 + 18 * rowLast + 9), face);
+    ReleaseDC(popup, wdc);
+    EXPECT_EQ(GetPixel(image, r->width - 4, 1 + 18 * rowAlpha + 9), face);
+    // A grayed row is never highlighted.
+    hoverRow(popup, rowBeta);
+    wdc = GetDC(popup);
+    EXPECT_EQ(GetPixel(wdc, r->width - 4, 1 + 18 * rowBeta + 9), face);
+    ReleaseDC(popup, wdc);
+    SendMessageA(popup, WM_KEYUP, VK_ESCAPE, 0);
+    DeleteObject(mark);
 }
