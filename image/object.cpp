@@ -147,8 +147,7 @@ int objectCloseFilterInstance(Object* object) {
   ServerInstance* instance = object->filterInstance;
   object->filterInstance = nullptr;
   if (!instance) return 1;
-  if (serverHooks.sendMessage) serverHooks.sendMessage(instance, 2, nullptr);
-  if (serverHooks.destroyInstance) serverHooks.destroyInstance(instance);
+  if (serverHooks.closeInstance) serverHooks.closeInstance(instance);
   return 1;
 }
 

@@ -100,12 +100,13 @@ struct Object {
   TypeObjectPart* typePart;      // kind 2 only; owned
 };
 
-// Pixel-filter objects reach their server through these; the plug-in host sets them at start-up
-// (hostSendMessage, serverInstanceClone, serverInstanceDestroy). Unset entries do nothing.
+// Pixel-filter objects reach their server through these; the program sets them at start-up
+// (hostSendMessage, serverInstanceClone, and a close that sends message 2 with its HostBlock and then
+// destroys the instance). Unset entries do nothing.
 struct ObjectServerHooks {
   uint32_t (*sendMessage)(ServerInstance* instance, uint32_t message, void* param);
   ServerInstance* (*cloneInstance)(ServerInstance* instance, int copyParameters);
-  int (*destroyInstance)(ServerInstance* instance);
+  int (*closeInstance)(ServerInstance* instance);
 };
 int objectSetServerHooks(const ObjectServerHooks* hooks);  // copied; NULL clears them
 const ObjectServerHooks* objectGetServerHooks();
@@ -130,8 +131,8 @@ Object* objectCreatePixelFilter();
 Object* objectCreateType();
 int objectFree(Object* object);
 int objectInitRangeTables(Object* object);
-// The owner of a pixel-filter object's server instance calls this once: it closes the instance
-// (message 2), destroys it and clears the field.
+// The owner of a pixel-filter object's server instance (never objectFree) calls this once: it closes
+// and destroys the instance through the server hooks and clears the field.
 int objectCloseFilterInstance(Object* object);
 
 // Accessors.

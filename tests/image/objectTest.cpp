@@ -358,7 +358,7 @@ TEST_F(ObjectTest, DuplicatedPixelFilterGetsItsOwnInstance) {
     EXPECT_EQ(copy, 1);
     return reinterpret_cast<ServerInstance*>(reinterpret_cast<uintptr_t>(s) + 1);
   };
-  hooks.destroyInstance = [](ServerInstance*) { return ++destroyed, 1; };
+  hooks.closeInstance = [](ServerInstance*) { return ++destroyed, 1; };
   objectSetServerHooks(&hooks);
   Object* o = objectCreatePixelFilter();
   objectSetImage(o, imageCreate(128, 128, colorModeRgb));
