@@ -537,7 +537,6 @@ uint32_t wgPopupMenuOpen(HMENU menu, uint32_t flags, int x, int y, HWND parent, 
         INT_PTR result = DialogBoxIndirectParamA(wgGetInstance(), t, owner, wgPopupMenuProc, (LPARAM)r);
         GlobalUnlock(r->dialogTemplate);
         GlobalFree(r->dialogTemplate);
-        liveRemove(0);
         uint32_t chosen = result == -1 ? 0 : r->chosen;
         popupFreeResources(r);
         free(r);

@@ -194,6 +194,14 @@ TEST_F(DockFixture, DockedPalettesStackAndScroll)
     wgPaletteSetExpanded(p[0], 0, 1);
     EXPECT_EQ(rectInParent(p[0]).bottom - rectInParent(p[0]).top, 19);
     EXPECT_EQ(rectInParent(p[1]).top, 19);
+    // A docked palette closed through its close box leaves the stack closed up behind it.
+    sendMouse(p[0], WM_LBUTTONDOWN, MK_LBUTTON, 200 - 10, 8);
+    sendMouse(p[0], WM_LBUTTONUP, 0, 200 - 10, 8);
+    EXPECT_FALSE(IsWindow(p[0]));
+    EXPECT_EQ(d[0].size, 0u);
+    EXPECT_EQ(d[0].closed, 1u);
+    EXPECT_EQ(rectInParent(p[1]).top, 0);
+    EXPECT_EQ(rectInParent(p[2]).top, 150);
 }
 
 TEST_F(DockFixture, ShortContentNeverScrolls)

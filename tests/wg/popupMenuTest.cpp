@@ -414,3 +414,36 @@ TEST(PopupMenu, RenderedRowsHighlightCheckMarksAndBitmaps)
     SendMessageA(popup, WM_KEYUP, VK_ESCAPE, 0);
     DeleteObject(mark);
 }
+
+TEST(PopupMenu, ModelessTraceInOrder)
+{
+    Recorder rec;
+    TestMenu m;
+    pointerAway();
+    ASSERT_EQ(wgTrackPopupMenu(m.menu, 0, 300, 200, 0, rec.window, nullptr), 1u);
+    HWND popup = wgPopupMenuGetLast();
+    rec.take();
+    // Hover: the move's repaint posts the row with the high bit, then the move sends the id alone.
+    hoverRow(popup, rowGamma);
+    // Release: the repaint posts the row again, then the command and the closing are posted.
+    sendMouse(popup, WM_LBUTTONUP, 0, 20, rowY(rowGamma));
+    std::vector<Report> v = rec.take();
+    struct Expected {
+        UINT message;
+        WPARAM wParam;
+        int sent;
+    } expected[] = {
+        {WM_MENUSELECT, idGamma, 1},
+        {WM_MENUSELECT, idGamma | 0x80000000u, 0},
+        {WM_MENUSELECT, idGamma | 0x80000000u, 0},
+        {WM_COMMAND, idGamma, 0},
+        {WM_MENUSELECT, 0x8000FFFF, 0},
+    };
+    ASSERT_EQ(v.size(), sizeof expected / sizeof expected[0]);
+    for (size_t i = 0; i < v.size(); i++) {
+        EXPECT_EQ(v[i].message, expected[i].message) << i;
+        EXPECT_EQ(v[i].wParam, expected[i].wParam) << i;
+        EXPECT_EQ(v[i].sent, expected[i].sent) << i;
+        EXPECT_EQ(v[i].lParam, 0) << i;
+    }
+}
