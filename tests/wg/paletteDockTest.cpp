@@ -11,12 +11,15 @@ namespace {
 std::vector<uint32_t> notifyTrace;
 uint32_t notifyAnswer = 1;
 HWND undockOnCode5 = nullptr;
+HWND dockOnCode11 = nullptr;
 
 uint32_t recordNotify(WGNotify* n)
 {
     notifyTrace.push_back(n->code);
     if (n->code == WG_PALETTE_UNDOCK_CHOSEN && undockOnCode5)
         wgPaletteUndock(n->source);
+    if (n->code == WG_PALETTE_DRAG_END && dockOnCode11)
+        wgPaletteDock(n->source, dockOnCode11);
     return notifyAnswer;
 }
 
@@ -75,7 +78,9 @@ struct DockFixture : ::testing::Test {
         takeTrace();
         notifyAnswer = 1;
         undockOnCode5 = nullptr;
+        dockOnCode11 = nullptr;
     }
+    void TearDown() override { dockOnCode11 = nullptr; }
 };
 
 } // namespace
@@ -426,4 +431,33 @@ TEST_F(DockFixture, DescriptorsFromOutsideAreChecked)
     DestroyWindow(p);
     EXPECT_EQ(wgPaletteIsDocked(rec.window), 0);
     EXPECT_EQ(wgPaletteNotify(rec.window, 1), 0u);
+}
+
+TEST_F(DockFixture, RightDragDockedByTheOwnerAtItsEnd)
+{
+    HWND dock = wgDockCreate(rec.window, "Palettes", 212, 600);
+    wgDockSetOpen(dock, 1, 1);
+    WGPaletteDescriptor d = floatingDescriptor(rec.window, 600, 120, 150);
+    HWND p = makePalette(&d, 100);
+    takeTrace();
+    dockOnCode11 = dock;
+    sendMouse(p, WM_MOUSEMOVE, MK_RBUTTON, 60, 5);
+    sendMouse(p, WM_MOUSEMOVE, MK_RBUTTON, -300, 200);
+    sendMouse(p, WM_RBUTTONUP, 0, -300, 200);
+    EXPECT_EQ(wgPaletteIsDocked(p), 1);
+    EXPECT_EQ(GetParent(p), wgDockGetArea(dock));
+    EXPECT_EQ(d.docked, 1u);
+    std::vector<uint32_t> t = takeTrace();
+    ASSERT_GE(t.size(), 3u);
+    EXPECT_EQ(t[0], 9u);
+    EXPECT_EQ(t[1], 10u);
+    EXPECT_EQ(t[2], 11u);
+    EXPECT_NE(GetCapture(), p);
+    // Undocked again, it returns to where it floated before.
+    wgPaletteUndock(p);
+    RECT wr;
+    GetWindowRect(p, &wr);
+    EXPECT_EQ(wr.left, 600);
+    EXPECT_EQ(wr.top, 120);
+    DestroyWindow(p);
 }

@@ -354,3 +354,46 @@ TEST_F(ShelfFixture, HundredsOfItems)
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->row, (5 + pos) / 32);
 }
+
+TEST_F(ShelfFixture, DoubleClickAndCursorEvents)
+{
+    make(200, 4, 32, 32);
+    for (int i = 0; i < 3; i++)
+        wgShelfControl(shelf, WG_SHELF_APPEND, 0, 200 + i);
+    // A double click's answer is the press answer for the following release.
+    answerDown = 0;
+    sendMouse(area(), WM_LBUTTONDBLCLK, MK_LBUTTON, 40, 5);
+    EXPECT_EQ(wgShelfGetRecord(shelf)->pressAccepted, 0u);
+    sendMouse(area(), WM_LBUTTONUP, 0, 40, 5);
+    EXPECT_EQ(selected(), -1);
+    answerDown = 1;
+    sendMouse(area(), WM_LBUTTONDBLCLK, MK_LBUTTON, 40, 5);
+    sendMouse(area(), WM_LBUTTONUP, 0, 40, 5);
+    EXPECT_EQ(selected(), 1);
+    std::vector<Event> dbl = takeEvents(WG_SHELF_LBUTTONDBLCLK);
+    ASSERT_EQ(dbl.size(), 2u);
+    EXPECT_EQ(dbl[0].userData, 201u);
+    // The item area asks the callback for the cursor over the item under the pointer.
+    POINT p = clientToScreen(area(), 70, 5);
+    SetCursorPos(p.x, p.y);
+    onEvent = [](WGShelfEvent* e) {
+        if (e->event == WG_SHELF_SETCURSOR)
+            answerUp = e->userData == 202 ? 9 : 0;
+    };
+    SendMessageA(area(), WM_SETCURSOR, (WPARAM)area(), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(answerUp, 9u);
+    std::vector<Event> cur = takeEvents(WG_SHELF_SETCURSOR);
+    ASSERT_EQ(cur.size(), 1u);
+    EXPECT_EQ(cur[0].index, 2);
+    // Right button and moves reach the callback with the item under the point.
+    sendMouse(area(), WM_RBUTTONDOWN, MK_RBUTTON, 5, 5);
+    sendMouse(area(), WM_RBUTTONUP, 0, 5, 5);
+    sendMouse(area(), WM_MOUSEMOVE, 0, 100, 100);
+    std::vector<Event> rest = takeEvents();
+    ASSERT_EQ(rest.size(), 3u);
+    EXPECT_EQ(rest[0].event, (uint32_t)WG_SHELF_RBUTTONDOWN);
+    EXPECT_EQ(rest[0].userData, 200u);
+    EXPECT_EQ(rest[1].event, (uint32_t)WG_SHELF_RBUTTONUP);
+    EXPECT_EQ(rest[2].event, (uint32_t)WG_SHELF_MOUSEMOVE);
+    EXPECT_EQ(rest[2].userData, 0u);
+}
