@@ -101,6 +101,9 @@ int objectListCloseLinks(ObjectList* list, uint32_t index) {
     uint8_t* p = linkRow(list, r);
     memmove(p + index, p + index + 1, objectLinkCount - 1 - index);
   }
+  // Slot 255 now belongs to the object that moved down from 256, which had no links.
+  memset(linkRow(list, objectLinkCount - 1), 0, objectLinkCount);
+  for (uint32_t r = 0; r < objectLinkCount; ++r) linkRow(list, r)[objectLinkCount - 1] = 0;
   return 1;
 }
 

@@ -566,6 +566,15 @@ TEST_F(ObjectTest, LinkMatrixFollowsItsObjects) {
         else ++it;
       }
     };
+    // The last rounds start from a stack taller than the matrix.
+    if (round >= 17) {
+      for (int k = 0; k < 258; ++k) {
+        Object* o = rasterObject(1, 1);
+        objectListInsert(list.get(), o, k);
+        model.push_back(o);
+        active = o;
+      }
+    }
     for (int step = 0; step < 400; ++step) {
       int op = rng() % 6;
       int n = int(model.size());
@@ -594,10 +603,15 @@ TEST_F(ObjectTest, LinkMatrixFollowsItsObjects) {
           model.erase(model.begin() + indexOf(o));
           model.insert(model.begin() + to, o);
           active = o;
+          dropBeyond();
         }
       } else if (op == 3 || op == 4) {
         Object* a = model[rng() % n];
         Object* b = model[rng() % n];
+        if (indexOf(a) >= 256 || indexOf(b) >= 256) {
+          ASSERT_EQ(objectLink(a, b), 0);
+          continue;
+        }
         ASSERT_EQ(objectLink(a, b), 1);
         clearLinksOf(a);
         links.insert({a, b});
