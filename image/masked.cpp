@@ -220,11 +220,31 @@ int imageGaussianBlur(Image* image, int32_t radius, const Rect* rect) {
   }
   // Vertical: every column the horizontal pass reached, written back r pixels taller.
   const int32_t x0 = std::max<int32_t>(area.left - r, 0), x1 = std::min<int32_t>(area.right + r, image->width);
-  for (int32_t x = x0; x < x1; ++x) {
-    transfer(x, area.top, 0, height, columnIn.data() + 2 * r, false);
-    conv.run(columnIn.data(), columnOut.data(), columnLength);
-    const int32_t from = std::max<int32_t>(area.top - r, 0), to = std::min<int32_t>(area.bottom + r, image->height);
-    transfer(x, from, 0, to - from, columnOut.data() + (from - (area.top - r)), true);
+  const int32_t from = std::max<int32_t>(area.top - r, 0), to = std::min<int32_t>(area.bottom + r, image->height);
+  if (gray) {
+    // Strips of columns, read and written a row at a time, so that the image is walked along its
+    // rows rather than down one column after another.
+    const int strip = 32;
+    const size_t inLength = columnIn.size(), outLength = columnOut.size();
+    std::vector<uint8_t> ins(inLength * strip, 0), outs(outLength * strip);
+    for (int32_t xs = x0; xs < x1; xs += strip) {
+      const int n = std::min<int32_t>(strip, x1 - xs);
+      for (int32_t y = area.top; y < area.bottom; ++y) {
+        const uint8_t* p = &sampleAt(xs, y);
+        for (int i = 0; i < n; ++i, p += c.pixelStep) ins[size_t(i) * inLength + size_t(2 * r + y - area.top)] = *p;
+      }
+      for (int i = 0; i < n; ++i) conv.run(&ins[size_t(i) * inLength], &outs[size_t(i) * outLength], columnLength);
+      for (int32_t y = from; y < to; ++y) {
+        uint8_t* p = &sampleAt(xs, y);
+        for (int i = 0; i < n; ++i, p += c.pixelStep) *p = outs[size_t(i) * outLength + size_t(y - (area.top - r))];
+      }
+    }
+  } else {
+    for (int32_t x = x0; x < x1; ++x) {
+      transfer(x, area.top, 0, height, columnIn.data() + 2 * r, false);
+      conv.run(columnIn.data(), columnOut.data(), columnLength);
+      transfer(x, from, 0, to - from, columnOut.data() + (from - (area.top - r)), true);
+    }
   }
   imageFree(line);
   return 1;
