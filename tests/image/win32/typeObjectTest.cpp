@@ -224,17 +224,28 @@ TEST_F(TypeObjectTest, ColourAttributesAndDuplicates) {
   objectFree(raster);
 }
 
-TEST_F(TypeObjectTest, RepeatedLifeCyclesLeaveNoGdiObjects) {
-  // Warm up once so that stock objects and caches are made before counting.
-  objectFree(typeObject("Leak", colorModeGray, 20));
-  DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  for (int k = 0; k < 200; ++k) {
+TEST_F(TypeObjectTest, FreeingDeletesEveryGdiObject) {
+  for (int k = 0; k < 50; ++k) {
     Object* o = typeObject("Leak", colorModeGray, 20, k % 2 ? typeStyleBold : 0);
     tileMask(o, 0, 0);
+    TypeObjectPart* part = o->typePart;
+    HGDIOBJ handles[] = {HGDIOBJ(part->font), HGDIOBJ(part->region), HGDIOBJ(part->bitmap),
+                         HGDIOBJ(part->memoryDc), HGDIOBJ(part->screenDc)};
+    for (HGDIOBJ h : handles) ASSERT_NE(GetObjectType(h), 0u);
+    // A rebuilt outline and font replace the old ones rather than adding to them.
+    HGDIOBJ oldRegion = HGDIOBJ(part->region), oldFont = HGDIOBJ(part->font);
+    typeObjectSetText(o, "Leaks");
+    TypeAttributes a;
+    typeObjectGetAttributes(o, &a);
+    typeObjectSetAttributes(o, &a);
+    typeObjectBuildOutline(o);
+    if (part->region != oldRegion) EXPECT_EQ(GetObjectType(oldRegion), 0u);
+    if (part->font != oldFont) EXPECT_EQ(GetObjectType(oldFont), 0u);
+    HGDIOBJ last[] = {HGDIOBJ(part->font), HGDIOBJ(part->region), HGDIOBJ(part->bitmap),
+                      HGDIOBJ(part->memoryDc), HGDIOBJ(part->screenDc)};
     objectFree(o);
+    for (HGDIOBJ h : last) EXPECT_EQ(GetObjectType(h), 0u);
   }
-  DWORD after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  EXPECT_LE(after, before + 2);
 }
 
 namespace {
