@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "host/colorConvert.h"
 #include "host/pluginStartup.h"
+#include "image/colorModel.h"
 #include "host/serverRegistry.h"
 #include "math/mathSuite.h"
 #include "tests/host/hostTestSupport.h"
@@ -38,6 +40,13 @@ TEST(Startup, FolderRegistrationFindsMathAndReportsItsAbsence) {
   mathSuite->mathIdentity(m);
   EXPECT_EQ(m[0], 1.0);
   EXPECT_EQ(m[1], 0.0);
+  // The Lab tables are built once the suite is there, and colour conversion reaches them.
+  EXPECT_EQ(labTablesReady(), 1);
+  ColorRecord white = {8, 64, 0, 0, {255, 255, 255, 0}, {0, 0, 0, 0}};
+  EXPECT_EQ(colorConvert(&white), 1u);
+  EXPECT_NEAR((double)white.result[0], 255.0, 1.0);
+  EXPECT_NEAR((double)white.result[1], 128.0, 1.0);
+  EXPECT_NEAR((double)white.result[2], 128.0, 1.0);
   testing::internal::CaptureStdout();
   EXPECT_NE(serverFind("ImageFilter", "Tree Filter"), nullptr);
   EXPECT_NE(serverFind("ImageImporter", "Tree Import"), nullptr);  // found in plugins\import\extra

@@ -1,6 +1,7 @@
 // DIDIZI.dll: every bitmap name the program asks for gives a bitmap of its cell size.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,56 @@ TEST(Didizi, NamedBitmapsHaveTheirSizes) {
         names.push_back({std::string("bmpRulerPos") + side + end + look, 30, 26});
   names.push_back({"bmpSmallNewObject", 16, 16});
   names.push_back({"bmpSmallRecycle", 16, 16});
+  // A sheet of every picture, written beside the test program so the look can be checked.
+  const int columns = 8, cell = 40;
+  int rows = ((int)names.size() + columns - 1) / columns;
+  BITMAPINFO sheetInfo = {};
+  sheetInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  sheetInfo.bmiHeader.biWidth = columns * cell;
+  sheetInfo.bmiHeader.biHeight = rows * cell;
+  sheetInfo.bmiHeader.biPlanes = 1;
+  sheetInfo.bmiHeader.biBitCount = 24;
+  void* sheetBits = nullptr;
+  HBITMAP sheet = CreateDIBSection(nullptr, &sheetInfo, DIB_RGB_COLORS, &sheetBits, nullptr, 0);
+  ASSERT_NE(sheet, nullptr);
+  HDC sheetDc = CreateCompatibleDC(nullptr), cellDc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldSheet = SelectObject(sheetDc, sheet);
+  RECT all = {0, 0, columns * cell, rows * cell};
+  FillRect(sheetDc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  int index = 0;
+  for (const Named& n : names) {
+    HBITMAP bitmap = load(module, n.name.c_str());
+    if (bitmap) {
+      HGDIOBJ old = SelectObject(cellDc, bitmap);
+      BitBlt(sheetDc, (index % columns) * cell + 2, (index / columns) * cell + 2, n.width, n.height, cellDc, 0, 0,
+             SRCCOPY);
+      SelectObject(cellDc, old);
+      DeleteObject(bitmap);
+    }
+    index++;
+  }
+  SelectObject(sheetDc, oldSheet);
+  DeleteDC(sheetDc);
+  DeleteDC(cellDc);
+  GdiFlush();
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, sizeof exe);
+  std::string sheetPath(exe);
+  sheetPath = sheetPath.substr(0, sheetPath.rfind('\\')) + "\\didiziSheet.bmp";
+  FILE* file = std::fopen(sheetPath.c_str(), "wb");
+  if (file) {
+    DWORD imageSize = (DWORD)(((columns * cell * 3 + 3) & ~3) * rows * cell);
+    BITMAPFILEHEADER header = {};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = header.bfOffBits + imageSize;
+    std::fwrite(&header, sizeof header, 1, file);
+    std::fwrite(&sheetInfo.bmiHeader, sizeof(BITMAPINFOHEADER), 1, file);
+    std::fwrite(sheetBits, 1, imageSize, file);
+    std::fclose(file);
+  }
+  DeleteObject(sheet);
+
   for (const Named& n : names) {
     HBITMAP bitmap = load(module, n.name.c_str());
     ASSERT_NE(bitmap, nullptr) << n.name;
