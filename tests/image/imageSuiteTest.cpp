@@ -71,3 +71,76 @@ TEST(ImageSuite, ForgedHeadersAreRefusedBeforeTheEngineReadsThem) {
   s->imageFree(other);
   s->imageFree(rgb);
 }
+
+// Random modes, sizes, rectangles and operations through every image slot: whatever a plug-in
+// passes, the engine stays inside the samples (the sanitizers watch every access).
+TEST(ImageSuite, RandomArgumentsStayInsideTheImages) {
+  const ImageSuite* s = imageSuiteGetTable();
+  const int32_t modes[] = {colorModeBitmap, colorModeGray, colorModePalette, colorModeRgb, colorModeCmyk,
+                           colorModeLab};
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFFFF;
+  };
+  auto coord = [&]() { return int32_t(next() % 41) - 12; };
+  auto size = [&]() { return int32_t(next() % 45) - 6; };
+  int done = 0;
+  for (int round = 0; round < 20000; ++round) {
+    int32_t mode1 = modes[next() % 6], mode2 = next() % 3 ? mode1 : modes[next() % 6];
+    Image* a = s->imageCreate(1 + next() % 24, 1 + next() % 24, mode1);
+    Image* b = s->imageCreate(1 + next() % 24, 1 + next() % 24, mode2);
+    ASSERT_TRUE(a && b);
+    uint8_t palette[3 * 256] = {};
+    if (next() % 2) a->channels[0].palette = palette, a->channels[0].paletteSize = next() % 300;
+    const uint32_t ops[] = {0, 1, 2, 3, 4, 0x10000, 0x20000, 0x30000, 7, 0x40000};
+    switch (next() % 9) {
+      case 0: done += s->imageBlit(a, b, coord(), coord(), size(), size(), coord(), coord(), ops[next() % 10]); break;
+      case 1: {
+        const uint32_t flags[] = {0, 0x100, 0x200, 0x300};
+        done += s->imageStretch(a, b, coord(), coord(), size(), size(), coord(), coord(), size(), size(),
+                                flags[next() % 4]);
+        break;
+      }
+      case 2: done += s->imageCompositeBlend(a, b, coord(), coord(), size(), size(), coord(), coord(), next() % 20); break;
+      case 3: {
+        Image* view = s->imageCloneHeader(a);
+        ASSERT_TRUE(view);
+        if (s->imageSetView(view, a, coord(), coord(), size(), size())) s->imageBlit(view, b, 0, 0, 30, 30, 0, 0, 0);
+        s->imageFree(view);
+        break;
+      }
+      case 4: {
+        const uint8_t color[4] = {uint8_t(next()), uint8_t(next()), uint8_t(next()), uint8_t(next())};
+        const int32_t colorModes[] = {2, 8, 16, 32, 64, 1, 0};
+        s->imageFillColor(a, color, colorModes[next() % 7]);
+        break;
+      }
+      case 5:
+        s->imageFlipHorizontal(a, b);
+        s->imageFlipVertical(b, a);
+        s->imageRotate180(a, b);
+        break;
+      case 6:
+        s->imageRotate90Cw(a, b);
+        s->imageRotate90Ccw(b, a);
+        break;
+      case 7: {
+        ImageSuiteRect r;
+        s->imageContentBounds(a, &r, int32_t(next() % 6) - 1, int32_t(next() % 300) - 20);
+        break;
+      }
+      case 8: {
+        Image* alpha = s->imageCreate(1 + next() % 24, 1 + next() % 24, colorModeGray);
+        const uint32_t background[4] = {next() % 256, next() % 256, next() % 256, next() % 256};
+        s->imageMatte(b, a, alpha, background);
+        s->imageFree(alpha);
+        break;
+      }
+    }
+    s->imageFree(a);
+    s->imageFree(b);
+  }
+  // Enough of the calls did real work, not only refusals.
+  EXPECT_GT(done, 1000);
+}
