@@ -200,7 +200,7 @@ TEST_F(CompositorTest, RangeTablesReachTheirChannels) {
   // Zeroing one table of one bank must stop exactly the pixels whose value selects weight 0.
   struct Case { int32_t mode; int entry; };
   const Case cases[] = {{colorModeGray, 0}, {colorModeGray, 5}, {colorModeRgb, 2},
-                        {colorModeRgb, 8},  {colorModeCmyk, 4}, {colorModeCmyk, 9}};
+                        {colorModeRgb, 8},  {colorModeCmyk, 0}, {colorModeCmyk, 4}, {colorModeCmyk, 9}};
   for (const Case& c : cases) {
     int n = channelsOf(c.mode);
     ListPtr list(objectListCreate());
