@@ -302,7 +302,6 @@ static void popupPaint(HWND window, WGPopupMenuRecord* r)
     ScreenToClient(window, &p);
     RECT cr;
     GetClientRect(window, &cr);
-    r->hoveredId = 0;
     if (PtInRect(&cr, p)) {
         int row = wgPopupMenuRowAt(p.y, r->itemCount);
         if (row >= 0) {
