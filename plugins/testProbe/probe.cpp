@@ -7,6 +7,7 @@
 //   PROBE_PICKER    answers the colour-picker message by accepting (1, 2, 3, 4)
 //   PROBE_HOSTBLOCK reads the HostBlock of message 1 through its suites and logs what it saw
 //   PROBE_NO_ACCESS GetServerAccess gives no message entry
+//   PROBE_ENDLESS   a server list that never ends: every index names server "S<index>"
 // Every call is written as one line to "<library path>.log".
 #include <windows.h>
 
@@ -40,6 +41,9 @@ int serverCount = -1;
 char logPath[MAX_PATH + 8];
 
 void probeLog(const char* format, ...) {
+#ifdef PROBE_ENDLESS
+  return;  // thousands of servers: nothing worth a line each
+#endif
   if (!logPath[0]) {
     HMODULE self = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -275,6 +279,15 @@ __declspec(dllexport) uint32_t PLUGIN_CALL GetTVSPVersion(void) {
 }
 #endif
 
+#ifdef PROBE_ENDLESS
+__declspec(dllexport) const char* PLUGIN_CALL GetServerClass(uint32_t) { return "ImageFilter"; }
+__declspec(dllexport) const char* PLUGIN_CALL GetServerName(uint32_t index) {
+  static char name[32];
+  std::snprintf(name, sizeof name, "S%05u", index);
+  return name;
+}
+__declspec(dllexport) ServerMessageEntry PLUGIN_CALL GetServerAccess(uint32_t) { return entries[0]; }
+#else
 __declspec(dllexport) const char* PLUGIN_CALL GetServerClass(uint32_t index) {
   probeLog("GetServerClass %u", index);
   parseServers();
@@ -299,4 +312,5 @@ __declspec(dllexport) ServerMessageEntry PLUGIN_CALL GetServerAccess(uint32_t in
   return entries[index];
 #endif
 }
+#endif
 }

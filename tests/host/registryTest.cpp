@@ -201,6 +201,28 @@ TEST(Registry, LongNamesAreCutToTheField) {
   EXPECT_STREQ(small, "Ima");
 }
 
+TEST(Registry, ServerListThatNeverEndsIsCut) {
+  hostFreshStart();
+  loadCaptured(fixturePath("endless\\probeEndless.dll"));
+  std::vector<std::string> names = serverNames("ImageFilter");
+  ASSERT_EQ(names.size(), (size_t)hostMaxServersPerLibrary);
+  EXPECT_EQ(names.front(), "S00000");
+  EXPECT_EQ(names.back(), "S04095");
+}
+
+TEST(Registry, ScanOfAFolderThatContainsItselfEnds) {
+  hostFreshStart();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(hostScanPluginDir(fixturePath("loop").c_str(), 1), 1);
+  std::vector<std::string> lines = outputLines(testing::internal::GetCapturedStdout());
+  int refused = 0;
+  for (const std::string& l : lines)
+    if (l == "cannot register plug-in server: server already registered") refused++;
+  EXPECT_EQ(serverNames("ImageFilter"), (std::vector<std::string>{"Looped"}));
+  EXPECT_GE(refused, 1);
+  EXPECT_LE(refused, (int)hostMaxScanDepth);
+}
+
 namespace {
 int callbackCount = 0;
 void* callbackUser = nullptr;
