@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "wg/fileListPath.h"
+#include "wg/list.h"
 #include "wg/shelf.h"
 #include "wg/wgBase.h"
 
@@ -52,17 +53,21 @@ static void itemPaint(WGShelfEvent* e, WGFileListItem* item)
 
 static void itemPress(WGShelfEvent* e, WGFileListItem* item)
 {
-    HWND shelf = e->shelf;
-    int32_t count = (int32_t)wgShelfControl(shelf, WG_SHELF_COUNT, 0, 0);
+    WGShelfRecord* r = wgShelfGetRecord(e->shelf);
+    if (!r)
+        return;
+    // Walk the rows once in order rather than looking each one up by index.
     if (!(e->keyState & MK_CONTROL))
-        for (int32_t i = 0; i < count; i++)
-            wgFileListGetItem(shelf, i)->selected = 0;
+        for (ListNode* n = r->items->head; n; n = n->next)
+            ((WGFileListItem*)(uintptr_t)((WGShelfItem*)n->data)->userData)->selected = 0;
     item->selected = item->selected ? 0 : 1;
     if (e->keyState & MK_SHIFT) {
-        int32_t anchor = (int32_t)wgShelfControl(shelf, WG_SHELF_GET_SELECTED, 0, 0);
+        int32_t anchor = wgShelfGetSelected(e->shelf);
+        int32_t i = 0;
         if (anchor >= 0)
-            for (int32_t i = anchor; i <= e->index && i < count; i++)
-                wgFileListGetItem(shelf, i)->selected = 1;
+            for (ListNode* n = r->items->head; n && i <= e->index; n = n->next, i++)
+                if (i >= anchor)
+                    ((WGFileListItem*)(uintptr_t)((WGShelfItem*)n->data)->userData)->selected = 1;
     }
 }
 
