@@ -75,7 +75,7 @@ enum {
     WG_SHELF_CLEAR = 2,
     WG_SHELF_COUNT = 3,
     WG_SHELF_GET_DATA = 4,    // wParam index
-    WG_SHELF_DELETE = 5,      // wParam index
+    WG_SHELF_DELETE = 5,      // wParam index; an index without item only updates the scroll range
     WG_SHELF_APPEND = 6,      // lParam user data
     WG_SHELF_SET_CELL = 7,    // LOWORD width, HIWORD height; lParam repaint
     WG_SHELF_SET_COLUMNS = 8, // LOWORD columns; lParam repaint
