@@ -29,7 +29,8 @@ static void itemPaint(WGShelfEvent* e, WGFileListItem* item)
     SetBkMode(dc, TRANSPARENT);
     HBRUSH brush = wgGetSysColorBrush(item->selected ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
     wgFillRect(dc, &e->rect, brush);
-    if (!item->icon) {
+    // The working copy is filled by the first lookup, so an entry without an icon is not asked again.
+    if (!item->icon && !item->iconPath[0]) {
         wgPathCopy(item->iconPath, sizeof item->iconPath, item->path, strlen(item->path));
         WORD index = 0;
         item->icon = ExtractAssociatedIconA(wgGetInstance(), item->iconPath, &index);

@@ -103,6 +103,8 @@ TEST_F(FileListFixture, ScanListsDotDotButNeverDot)
     EXPECT_TRUE(wgFileListGetItem(list, rowOf("sub"))->attributes & FILE_ATTRIBUTE_DIRECTORY);
     // Painting looks the icons up once; a rescan releases them.
     UpdateWindow(wgShelfGetRecord(list)->itemArea);
+    for (int i = 0; i < count(); i++)
+        EXPECT_NE(wgFileListGetItem(list, i)->iconPath[0], 0) << i;
     for (int k = 0; k < 5; k++)
         wgFileListScan(list, "C:\\wgFileListFixture\\*.*", 1);
     EXPECT_EQ(count(), 4);
