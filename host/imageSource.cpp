@@ -3,32 +3,174 @@
 #include <cstdlib>
 
 #include "host/hostLog.h"
+#include "image/blit.h"
 #include "image/image.h"
-
-// Reading, writing, stretching, single pixels and drawing come with the runs that hand sources to
-// servers; until then those slots refuse (0) and change nothing.
+#include "image/lookup.h"
+#include "image/masked.h"
+#include "image/stretch.h"
 
 namespace {
 
 const SuiteHeader imageSourceSuiteHeader = {imageSourceSuiteVersion, 0};
 
-uint32_t PLUGIN_CALL readRectRefused(Image*, int32_t, int32_t, int32_t, int32_t, ImageSource*, int32_t, int32_t) {
-  return 0;
-}
-uint32_t PLUGIN_CALL writeRefused(ImageSource*, int32_t, int32_t, int32_t, int32_t, Image*, int32_t, int32_t) {
-  return 0;
-}
+const uint8_t* displayTables[3] = {nullptr, nullptr, nullptr};
+
+// Drawing into a device context belongs to the Windows side; here it refuses.
 uint32_t PLUGIN_CALL drawRefused(ImageSource*, void*, int32_t, int32_t) { return 0; }
-uint32_t PLUGIN_CALL readStretchedRefused(Image*, int32_t, int32_t, int32_t, int32_t, ImageSource*, int32_t,
-                                          int32_t, int32_t, int32_t) {
-  return 0;
+
+struct TileWalk {
+  int32_t tileWidth, tileHeight;
+  int32_t startX, startY, endX, endY;
+  int32_t perRow;
+};
+
+int32_t roundUp(int32_t value, int32_t step) { return (int32_t)(((int64_t)value + step - 1) / step * step); }
+
+// The tiles over a rectangle of the source's image (image coordinates; the origin does not enter).
+int tileWalkBegin(const ImageSource* source, int32_t x, int32_t y, int32_t width, int32_t height, TileWalk* walk) {
+  if (!source->tiles || !source->image || source->tileWidth <= 0 || source->tileHeight <= 0) return 0;
+  const int32_t w = source->image->width, h = source->image->height;
+  walk->tileWidth = source->tileWidth;
+  walk->tileHeight = source->tileHeight;
+  walk->startX = (x > 0 ? x : 0) / walk->tileWidth * walk->tileWidth;
+  walk->startY = (y > 0 ? y : 0) / walk->tileHeight * walk->tileHeight;
+  int64_t right = (int64_t)x + width, bottom = (int64_t)y + height;
+  walk->endX = roundUp((int32_t)(right < w ? right : w), walk->tileWidth);
+  walk->endY = roundUp((int32_t)(bottom < h ? bottom : h), walk->tileHeight);
+  walk->perRow = (w + walk->tileWidth - 1) / walk->tileWidth;
+  return 1;
 }
-uint32_t PLUGIN_CALL getPixelRefused(ImageSource*, int32_t, int32_t, uint8_t*, uint32_t) { return 0; }
+
+int32_t tileIndex(const TileWalk& walk, int32_t tx, int32_t ty) {
+  return ty / walk.tileHeight * walk.perRow + tx / walk.tileWidth;
+}
+
+uint32_t PLUGIN_CALL readRect(Image* destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                              ImageSource* source, int32_t sourceX, int32_t sourceY) {
+  if (!destination) return 0;
+  if (!source) {
+    imageBlit(destination, destination, x, y, width, height, x, y, 3);
+    return 0;
+  }
+  if (source->kind != imageSourceReadable) return 0;
+  TileWalk walk;
+  if (tileWalkBegin(source, sourceX, sourceY, width, height, &walk)) {
+    const int32_t w = source->image->width, h = source->image->height;
+    for (int32_t ty = walk.startY; ty < walk.endY; ty += walk.tileHeight)
+      for (int32_t tx = walk.startX; tx < walk.endX; tx += walk.tileWidth) {
+        if (tx > w - 1 || ty > h - 1) continue;
+        Image* backup = source->tiles[tileIndex(walk, tx, ty)];
+        imageBlit(backup ? backup : source->image, destination, x + tx - sourceX, y + ty - sourceY,
+                  walk.tileWidth, walk.tileHeight, backup ? 0 : tx, backup ? 0 : ty, 0);
+      }
+    return 1;
+  }
+  if (source->read) {
+    source->read(source->readUser1 ? source->readUser1 : source->image,
+                 source->readUser2 ? source->readUser2 : destination, x, y, width, height, sourceX, sourceY, 0);
+    return 1;
+  }
+  imageBlit(source->image, destination, x, y, width, height, sourceX, sourceY, 0);
+  return 1;
+}
+
+uint32_t PLUGIN_CALL readStretched(Image* destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                                   ImageSource* source, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
+                                   int32_t sourceHeight) {
+  if (!destination || !source || source->kind != imageSourceReadable || !source->image) return 0;
+  TileWalk walk;
+  if (!tileWalkBegin(source, sourceX, sourceY, sourceWidth, sourceHeight, &walk)) {
+    imageStretch(source->image, destination, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, 0);
+    return 1;
+  }
+  if (sourceWidth <= 0 || sourceHeight <= 0) return 0;
+  const int32_t w = source->image->width, h = source->image->height;
+  for (int32_t ty = walk.startY; ty < walk.endY; ty += walk.tileHeight)
+    for (int32_t tx = walk.startX; tx < walk.endX; tx += walk.tileWidth) {
+      if (tx > w - 1 || ty > h - 1) continue;
+      int32_t boxX = x + (int32_t)((int64_t)(tx - sourceX) * width / sourceWidth);
+      int32_t boxY = y + (int32_t)((int64_t)(ty - sourceY) * height / sourceHeight);
+      // One pixel more closes the gaps the divisions leave between tiles.
+      int32_t boxWidth = (int32_t)((int64_t)width * walk.tileWidth / sourceWidth) + 1;
+      int32_t boxHeight = (int32_t)((int64_t)height * walk.tileHeight / sourceHeight) + 1;
+      Image* backup = source->tiles[tileIndex(walk, tx, ty)];
+      imageStretch(backup ? backup : source->image, destination, boxX, boxY, boxWidth, boxHeight, backup ? 0 : tx,
+                   backup ? 0 : ty, walk.tileWidth, walk.tileHeight, 0);
+    }
+  return 1;
+}
+
+uint32_t PLUGIN_CALL writeRect(ImageSource* source, int32_t x, int32_t y, int32_t width, int32_t height, Image* from,
+                               int32_t fromX, int32_t fromY) {
+  if (!source || !from || !source->image) return 0;
+  if (source->kind == imageSourceOwnsRgb) {
+    imageBlit(from, source->image, x, y, width, height, fromX, fromY, 0);
+    if (displayTables[0] || displayTables[1] || displayTables[2])
+      imageApplyChannelTables(source->image, displayTables[0], displayTables[1], displayTables[2]);
+    return 1;
+  }
+  if (source->kind != imageSourceWritable) return 0;
+  TileWalk walk;
+  if (!tileWalkBegin(source, x, y, width, height, &walk)) {
+    imageBlit(from, source->image, x, y, width, height, fromX, fromY, 0);
+    return 1;
+  }
+  Image* image = source->image;
+  const int32_t w = image->width, h = image->height;
+  for (int32_t ty = walk.startY; ty < walk.endY; ty += walk.tileHeight)
+    for (int32_t tx = walk.startX; tx < walk.endX; tx += walk.tileWidth) {
+      if (tx > w - 1 || ty > h - 1) continue;
+      Image*& backup = source->tiles[tileIndex(walk, tx, ty)];
+      if (!backup) {
+        backup = imageCreate(walk.tileWidth, walk.tileHeight, image->colorMode);
+        if (!backup) return 0;
+        if (image->colorMode == colorModePalette) {
+          backup->channels[0].palette = image->channels[0].palette;
+          backup->channels[0].paletteSize = image->channels[0].paletteSize;
+        }
+        imageBlit(image, backup, 0, 0, walk.tileWidth, walk.tileHeight, tx, ty, 0);
+      }
+      const int32_t sx = fromX + tx - x, sy = fromY + ty - y;
+      if (!source->mask || (source->flags & 1)) {
+        imageBlit(from, image, tx, ty, walk.tileWidth, walk.tileHeight, sx, sy, 0);
+      } else {
+        // Blend against the pixels from before the run, never against an earlier write.
+        imageBlit(backup, image, tx, ty, walk.tileWidth, walk.tileHeight, 0, 0, 0);
+        imageBlitMasked(from, image, tx, ty, walk.tileWidth, walk.tileHeight, sx, sy, source->mask,
+                        source->originX + tx, source->originY + ty, 0);
+      }
+    }
+  return 1;
+}
+
+uint32_t PLUGIN_CALL getPixel(ImageSource* source, int32_t x, int32_t y, uint8_t* samples,
+                              uint32_t imageCoordinates) {
+  if (!source || !samples || source->kind != imageSourceReadable || !source->image) return 0;
+  if (!imageCoordinates) {
+    x -= source->originX;
+    y -= source->originY;
+  }
+  const Image* from = source->image;
+  TileWalk walk;
+  if (x >= 0 && y >= 0 && x < from->width && y < from->height && tileWalkBegin(source, x, y, 1, 1, &walk)) {
+    int32_t tx = x / walk.tileWidth * walk.tileWidth, ty = y / walk.tileHeight * walk.tileHeight;
+    Image* backup = source->tiles[tileIndex(walk, tx, ty)];
+    if (backup) {
+      from = backup;
+      x -= tx;
+      y -= ty;
+    }
+  }
+  uint32_t values[imageMaxChannels] = {0, 0, 0, 0};
+  int result = imageGetPixel(from, x, y, values);
+  for (int32_t c = 0; c < from->channelCount && c < imageMaxChannels; c++) samples[c] = (uint8_t)values[c];
+  return result ? 1 : 0;
+}
 
 const ImageSourceSuite imageSourceSuite = {
-    &imageSourceSuiteHeader, imageSourceGetType, readRectRefused,      writeRefused,   imageSourceGetBounds,
-    imageSourceGetSize,      imageSourceGetMode, imageSourceCreateRgb, drawRefused,    readStretchedRefused,
-    imageSourceFree,         imageSourceGetName, getPixelRefused};
+    &imageSourceSuiteHeader, imageSourceGetType, readRect,  writeRect,           imageSourceGetBounds,
+    imageSourceGetSize,      imageSourceGetMode, imageSourceCreateRgb, drawRefused, readStretched,
+    imageSourceFree,         imageSourceGetName, getPixel};
 
 }  // namespace
 
@@ -174,3 +316,10 @@ extern "C" uint32_t PLUGIN_CALL imageSourceGetName(ImageSource* source, char* bu
 }
 
 const ImageSourceSuite* imageSourceSuiteGet() { return &imageSourceSuite; }
+
+int imageSourceSetDisplayTables(const uint8_t* table0, const uint8_t* table1, const uint8_t* table2) {
+  displayTables[0] = table0;
+  displayTables[1] = table1;
+  displayTables[2] = table2;
+  return 1;
+}

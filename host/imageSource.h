@@ -59,5 +59,8 @@ uint32_t PLUGIN_CALL imageSourceFree(ImageSource* source);
 uint32_t PLUGIN_CALL imageSourceGetName(ImageSource* source, char* buffer, uint32_t size);
 }
 
-// The suite table handed out in every HostBlock.
+// The suite table handed out in every HostBlock (slot 7, drawing, refuses here).
 const ImageSourceSuite* imageSourceSuiteGet();
+// The display colour-correction tables applied after every write into a source of kind 3 (channels
+// 0 to 2, 256 entries each, or null for none); set by whoever owns the preferences.
+int imageSourceSetDisplayTables(const uint8_t* table0, const uint8_t* table1, const uint8_t* table2);
