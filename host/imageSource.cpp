@@ -15,9 +15,6 @@ const SuiteHeader imageSourceSuiteHeader = {imageSourceSuiteVersion, 0};
 
 const uint8_t* displayTables[3] = {nullptr, nullptr, nullptr};
 
-// Drawing into a device context belongs to the Windows side; here it refuses.
-uint32_t PLUGIN_CALL drawRefused(ImageSource*, void*, int32_t, int32_t) { return 0; }
-
 struct TileWalk {
   int32_t tileWidth, tileHeight;
   int32_t startX, startY, endX, endY;
@@ -169,7 +166,7 @@ uint32_t PLUGIN_CALL getPixel(ImageSource* source, int32_t x, int32_t y, uint8_t
 
 const ImageSourceSuite imageSourceSuite = {
     &imageSourceSuiteHeader, imageSourceGetType, readRect,  writeRect,           imageSourceGetBounds,
-    imageSourceGetSize,      imageSourceGetMode, imageSourceCreateRgb, drawRefused, readStretched,
+    imageSourceGetSize,      imageSourceGetMode, imageSourceCreateRgb, imageSourceDraw, readStretched,
     imageSourceFree,         imageSourceGetName, getPixel};
 
 }  // namespace

@@ -57,9 +57,12 @@ uint32_t PLUGIN_CALL imageSourceGetMode(ImageSource* source, uint32_t* mode);
 ImageSource* PLUGIN_CALL imageSourceCreateRgb(int32_t width, int32_t height);
 uint32_t PLUGIN_CALL imageSourceFree(ImageSource* source);
 uint32_t PLUGIN_CALL imageSourceGetName(ImageSource* source, char* buffer, uint32_t size);
+// Kind 3 only: draws the source's image at (x, y) into the device context that is the first word
+// of target (0 without a window system).
+uint32_t PLUGIN_CALL imageSourceDraw(ImageSource* source, void* target, int32_t x, int32_t y);
 }
 
-// The suite table handed out in every HostBlock (slot 7, drawing, refuses here).
+// The suite table handed out in every HostBlock.
 const ImageSourceSuite* imageSourceSuiteGet();
 // The display colour-correction tables applied after every write into a source of kind 3 (channels
 // 0 to 2, 256 entries each, or null for none); set by whoever owns the preferences.

@@ -1,6 +1,8 @@
 // Image sources: the setters and the slots that need no run behind them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "host/imageSource.h"
 #include "image/image.h"
 
@@ -197,3 +199,50 @@ TEST(ImageSource, PixelsInCanvasCoordinatesAndStretchedReads) {
   void* target[1] = {nullptr};
   EXPECT_EQ(suite->draw(pair.readable, target, 0, 0), 0u);
 }
+
+#ifdef _WIN32
+#include <windows.h>
+
+TEST(ImageSource, OwnedRgbSourceDrawsIntoADeviceContext) {
+  const ImageSourceSuite* suite = imageSourceSuiteGet();
+  ImageSource* preview = suite->createRgb(4, 2);
+  ASSERT_NE(preview, nullptr);
+  Image* red = imageCreate(4, 2, colorModeRgb);
+  for (int32_t y = 0; y < 2; y++)
+    for (int32_t x = 0; x < 4; x++) {
+      uint8_t* p = red->channels[2].firstSample + y * imageChannelStride(red, 2) + 3 * x;
+      p[0] = 0;    // blue
+      p[1] = 0;    // green
+      p[2] = 200;  // red
+    }
+  EXPECT_EQ(suite->write(preview, 0, 0, 4, 2, red, 0, 0), 1u);
+
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 8;
+  info.bmiHeader.biHeight = -8;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  std::memset(bits, 0, 8 * 8 * 4);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  void* target[1] = {dc};
+  EXPECT_EQ(suite->draw(preview, target, 2, 3), 1u);
+  GdiFlush();
+  const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+  EXPECT_EQ(pixels[3 * 8 + 2] & 0xFFFFFF, 0xC80000u);
+  EXPECT_EQ(pixels[4 * 8 + 5] & 0xFFFFFF, 0xC80000u);
+  EXPECT_EQ(pixels[2 * 8 + 2] & 0xFFFFFF, 0u);
+  EXPECT_EQ(pixels[3 * 8 + 6] & 0xFFFFFF, 0u);
+  void* none[1] = {nullptr};
+  EXPECT_EQ(suite->draw(preview, none, 0, 0), 0u);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  imageFree(red);
+  suite->free(preview);
+}
+#endif
