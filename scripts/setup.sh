@@ -55,6 +55,12 @@ ardWinePrefix() {
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1 </dev/null
     wineserver -w
   fi
+  # Xvfb runs no window manager: with Wine's managed windows every hidden or destroyed active
+  # window would wait two seconds for one.
+  if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+    wineserver -w
+  fi
 }
 
 # Keeps one wineserver with its services running for a whole test run. Wine's services start

@@ -138,10 +138,8 @@ void repaintNow(HWND window)
     UpdateWindow(window);
 }
 
-void checkBoxPaint(HWND window, WGCheckBoxRecord* r)
+void checkBoxDraw(HWND window, WGCheckBoxRecord* r, HDC dc)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
     RECT client;
     GetClientRect(window, &client);
     const int enabled = IsWindowEnabled(window) ? 1 : 0;
@@ -198,7 +196,6 @@ void checkBoxPaint(HWND window, WGCheckBoxRecord* r)
             drawEmbossed(dc, text, label, 1, 0, wgGetSysColor(COLOR_3DLIGHT), format);
     }
     SelectObject(dc, oldFont);
-    EndPaint(window, &ps);
 }
 
 LRESULT CALLBACK checkBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -230,8 +227,15 @@ LRESULT CALLBACK checkBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         SendMessageA(GetParent(window), WM_COMMAND, (WPARAM)GetDlgCtrlID(window), 0);
         return 0;
     }
-    case WM_PAINT:
-        checkBoxPaint(window, (WGCheckBoxRecord*)GetWindowLongPtrA(window, GWLP_USERDATA));
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        checkBoxDraw(window, (WGCheckBoxRecord*)GetWindowLongPtrA(window, GWLP_USERDATA), dc);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT: // the same picture into a given context
+        checkBoxDraw(window, (WGCheckBoxRecord*)GetWindowLongPtrA(window, GWLP_USERDATA), (HDC)wParam);
         return 0;
     case WM_ENABLE:
         repaintNow(window);

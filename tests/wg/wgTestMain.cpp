@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
 #include "wgTestSupport.h"
 
@@ -29,6 +30,8 @@ struct ToolkitEnvironment : ::testing::Environment {
         wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
         wc.lpszClassName = "TestParentClass";
         ASSERT_NE(RegisterClassA(&wc), 0);
+        // No test may wait for a person: every modal dialog takes a queued answer or ends at once.
+        wgSeamInstall();
     }
 };
 
