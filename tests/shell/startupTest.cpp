@@ -83,6 +83,7 @@ std::string fixtureMake(const char* name) {
 struct Found {
   DWORD pid;
   const char* className;  // or null for any visible top-level window
+  const char* caption;    // or null for any
   HWND window;
 };
 
@@ -94,12 +95,15 @@ BOOL CALLBACK findWindowOf(HWND window, LPARAM param) {
   char cls[256] = {};
   GetClassNameA(window, cls, sizeof cls);
   if (f->className && strcmp(cls, f->className) != 0) return TRUE;
+  char text[256] = {};
+  GetWindowTextA(window, text, sizeof text);
+  if (f->caption && strcmp(text, f->caption) != 0) return TRUE;
   f->window = window;
   return FALSE;
 }
 
-HWND windowOf(DWORD pid, const char* className) {
-  Found f = {pid, className, nullptr};
+HWND windowOf(DWORD pid, const char* className, const char* caption = nullptr) {
+  Found f = {pid, className, caption, nullptr};
   EnumWindows(findWindowOf, reinterpret_cast<LPARAM>(&f));
   return f.window;
 }
@@ -116,7 +120,7 @@ BOOL CALLBACK collectText(HWND window, LPARAM param) {
 }
 
 // The program started from its folder, with its standard output in a file beside it.
-struct Run {
+struct ProgramRun {
   PROCESS_INFORMATION process = {};
   std::string folder, outputPath;
 
@@ -149,9 +153,9 @@ struct Run {
     return code;
   }
   // Waits for a visible window of the program of that class (any class for null), or its end.
-  HWND waitForWindow(const char* className, DWORD timeoutMs) {
+  HWND waitForWindow(const char* className, DWORD timeoutMs, const char* caption = nullptr) {
     for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
-      HWND w = windowOf(process.dwProcessId, className);
+      HWND w = windowOf(process.dwProcessId, className, caption);
       if (w) return w;
       if (exited(0)) return nullptr;
       Sleep(100);
@@ -168,7 +172,7 @@ struct Run {
     fclose(f);
     return s;
   }
-  ~Run() {
+  ~ProgramRun() {
     if (process.hProcess) {
       if (!exited(0)) TerminateProcess(process.hProcess, 99);
       CloseHandle(process.hProcess);
@@ -220,12 +224,12 @@ bool screenshotWrite(const std::string& path) {
 struct Box {
   std::string caption, texts;
 };
-bool boxAnswer(Run& run, Box& box) {
-  HWND w = run.waitForWindow("#32770", 30000);
+bool boxAnswer(ProgramRun& run, const char* caption, Box& box) {
+  HWND w = run.waitForWindow("#32770", 30000, caption);
   if (!w) return false;
-  char caption[256] = {};
-  GetWindowTextA(w, caption, sizeof caption);
-  box.caption = caption;
+  char text[256] = {};
+  GetWindowTextA(w, text, sizeof text);
+  box.caption = text;
   EnumChildWindows(w, collectText, reinterpret_cast<LPARAM>(&box.texts));
   PostMessageA(w, WM_COMMAND, IDOK, 0);
   return true;
@@ -235,7 +239,7 @@ bool boxAnswer(Run& run, Box& box) {
 
 TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
   std::string folder = fixtureMake("complete");
-  Run run;
+  ProgramRun run;
   ASSERT_TRUE(run.start(folder));
   HWND screen = run.waitForWindow("MainScreenClass", 60000);
   ASSERT_NE(screen, nullptr) << run.output();
@@ -243,10 +247,11 @@ TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
   char title[64] = {};
   GetWindowTextA(screen, title, sizeof title);
   EXPECT_STREQ(title, "Ardentia");
+  // Maximised: its client area is the whole screen (the sizing border lies beyond the edges).
   RECT r;
-  GetWindowRect(screen, &r);
-  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+  GetClientRect(screen, &r);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
   HWND frame = FindWindowExA(screen, nullptr, "MainWindowClass", nullptr);
   ASSERT_NE(frame, nullptr);
   EXPECT_NE(FindWindowExA(frame, nullptr, "MDICLIENT", nullptr), nullptr);
@@ -278,7 +283,7 @@ TEST(ProgramStartup, WithoutTheBitmapLibraryEndsSilently) {
   ASSERT_TRUE(DeleteFileA((folder + "\\DIDIZI.dll").c_str()));
   // A DIDIZI.dll in the folder the program is started from must not be taken instead.
   CopyFileA((programFolder() + "\\DIDIZI.dll").c_str(), (fixtureRoot() + "\\DIDIZI.dll").c_str(), FALSE);
-  Run run;
+  ProgramRun run;
   ASSERT_TRUE(run.start(folder));
   ASSERT_TRUE(run.exited(30000));
   EXPECT_EQ(run.exitCode(), 0u);
@@ -292,11 +297,10 @@ TEST(ProgramStartup, WithoutMathEndsWithItsMessage) {
   findFiles(folder + "\\plugins", "math", math);
   ASSERT_FALSE(math.empty()) << "no 'Math' server in the program folder";
   for (const std::string& p : math) ASSERT_TRUE(DeleteFileA(p.c_str())) << p;
-  Run run;
+  ProgramRun run;
   ASSERT_TRUE(run.start(folder));
   Box box;
-  ASSERT_TRUE(boxAnswer(run, box)) << run.output();
-  EXPECT_EQ(box.caption, "Ardentia error...");
+  ASSERT_TRUE(boxAnswer(run, "Ardentia error...", box)) << run.output();
   EXPECT_NE(box.texts.find("FATAL ERROR: unable to start 'Math'"), std::string::npos) << box.texts;
   ASSERT_TRUE(run.exited(30000));
   EXPECT_EQ(run.exitCode(), 0u);
@@ -310,7 +314,7 @@ TEST(ProgramStartup, WhenTheImageLibraryRefusesToStart) {
   // The test build's RAXO.DLL whose start fails takes the place of the real one.
   ASSERT_TRUE(CopyFileA((programFolder() + "\\..\\tests\\fixtures\\raxoRefusing\\RAXO.DLL").c_str(),
                         (folder + "\\RAXO.DLL").c_str(), FALSE));
-  Run run;
+  ProgramRun run;
   ASSERT_TRUE(run.start(folder));
   ASSERT_TRUE(run.exited(30000));
   EXPECT_EQ(run.exitCode(), 0u);
@@ -322,9 +326,10 @@ TEST(ProgramStartup, WhenTheImageLibraryRefusesToStart) {
 TEST(ProgramStartup, WithoutTheImageLibraryEnds) {
   std::string folder = fixtureMake("noRaxo");
   ASSERT_TRUE(DeleteFileA((folder + "\\RAXO.DLL").c_str()));
-  Run run;
+  ProgramRun run;
   ASSERT_TRUE(run.start(folder));
   ASSERT_TRUE(run.exited(30000));
   EXPECT_EQ(run.exitCode(), 0u);
   EXPECT_EQ(windowOf(run.process.dwProcessId, "MainScreenClass"), nullptr);
 }
+
