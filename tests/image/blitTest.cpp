@@ -208,6 +208,32 @@ TEST(ImageBlit, ClippingEdgeCases) {
             << dx << " " << dy << " " << w << " " << h << " " << sx << " " << sy << " at " << x << "," << y;
       }
   }
+  // Random rectangles for every supported pair: only the clipped rectangle of the destination changes.
+  const std::vector<std::pair<int32_t, int32_t>> pairs = {
+      {1, 1}, {1, 2}, {1, 4}, {1, 8}, {2, 2}, {2, 4}, {2, 8}, {2, 16}, {4, 2}, {4, 4}, {4, 8},
+      {8, 2}, {8, 4}, {8, 8}, {8, 16}, {16, 2}, {16, 8}, {16, 16}, {64, 8}, {64, 64}};
+  for (auto [from, to] : pairs)
+    for (int i = 0; i < 25; ++i) {
+      ImagePtr s = makeImage(1 + len(rng) % 9, 1 + len(rng) % 7, from);
+      ImagePtr d = makeImage(1 + len(rng) % 9, 1 + len(rng) % 7, to);
+      twoColors.attach(s.get());
+      twoColors.attach(d.get());
+      fillRandom(s.get(), rng);
+      fillRandom(d.get(), rng);
+      ImagePtr before(imageDuplicate(d.get()));
+      int32_t dx = pos(rng) / 3, dy = pos(rng) / 3, w = len(rng) / 2 + 1, h = len(rng) / 2 + 1;
+      int32_t sx = pos(rng) / 3, sy = pos(rng) / 3;
+      ASSERT_EQ(imageBlit(s.get(), d.get(), dx, dy, w, h, sx, sy, blitCopy | (uint32_t(i % 4) << 16)), 1);
+      for (int32_t y = 0; y < d->height; ++y)
+        for (int32_t x = 0; x < d->width; ++x) {
+          int32_t u = x - dx + sx, v = y - dy + sy;
+          bool copied = x >= dx && x < dx + w && y >= dy && y < dy + h && u >= 0 && u < s->width && v >= 0 &&
+                        v < s->height;
+          if (!copied) {
+            ASSERT_EQ(pixel(d.get(), x, y), pixel(before.get(), x, y)) << modeName(from) << " to " << modeName(to);
+          }
+        }
+    }
   // Extreme coordinates do not overflow.
   ImagePtr d = makeImage(12, 9, colorModeGray);
   EXPECT_EQ(imageBlit(source.get(), d.get(), 0x7FFFFFF0, 0, 0x7FFFFFFF, 5, 0, 0, blitCopy), 1);
@@ -390,6 +416,23 @@ TEST(ImageBlitPalette, DiffusionMatchesTheWeightsAndHalvesMidGrey) {
       EXPECT_EQ(got, referenceDither(rgb.get(), blackWhite, m.code));
       // The first row has no error from above: the grey alternates between white and black.
       for (int x = 0; x < 8; ++x) EXPECT_EQ(got[x], x % 2 == 0 ? 1 : 0) << x;
+    }
+    {  // from a view of a larger image into a view of a larger image
+      ImagePtr rgbFull = makeImage(90, 70, colorModeRgb);
+      fillRandom(rgbFull.get(), rng);
+      ImagePtr outFull = makeImage(95, 72, colorModePalette);
+      fillValue(outFull.get(), 0, 7);
+      blackWhite.attach(outFull.get());
+      ImagePtr rgb = makeView(rgbFull.get(), 5, 3, 80, 60);
+      ImagePtr out = makeView(outFull.get(), 11, 9, 80, 60);
+      ASSERT_EQ(imageBlit(rgb.get(), out.get(), 0, 0, 80, 60, 0, 0, m.bits), 1);
+      ImagePtr plain(imageDuplicate(rgb.get()));
+      EXPECT_EQ(indexes(out.get()), referenceDither(plain.get(), blackWhite, m.code));
+      for (int32_t y = 0; y < 72; ++y)
+        for (int32_t x = 0; x < 95; ++x)
+          if (x < 11 || x >= 91 || y < 9 || y >= 69) {
+            ASSERT_EQ(sampleAt(outFull.get(), 0, x, y), 7);
+          }
     }
     // Random colours and a larger palette, odd sizes and thin images (neighbours off every edge).
     Palette palette;
