@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "host/pluginStartup.h"
 #include "host/serverRegistry.h"
 #include "image/image.h"
 #include "menuLayout.h"
@@ -19,6 +20,8 @@
 #include "shell/helpers.h"
 #include "shell/startup.h"
 #include "shell/toolServices.h"
+#include "wg/testing/modalSeam.h"
+#include "wg/toolkit.h"
 
 namespace {
 HINSTANCE self() { return GetModuleHandleA(nullptr); }
@@ -319,4 +322,47 @@ TEST(ShellAboutBox, ProgressLineIsCutToItsBuffer) {
   std::strcpy(server.name, "Math");
   splashShowProgress(&server, nullptr);
   EXPECT_STREQ(aboutBoxGetProgress(), "Loading plugin... Math");
+}
+
+namespace {
+int mathBoxes;
+int recordPluginBox(void*, const char* text, const char*, uint32_t) {
+  if (std::strstr(text, "Math")) ++mathBoxes;
+  return IDOK;
+}
+void clickPicture(HWND box, void*) {
+  HWND panel = GetDlgItem(box, 0x800);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_STREQ(aboutBoxGetProgress(), "");
+  SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+}
+}  // namespace
+
+TEST(ShellAboutBox, SplashScansOnceThenAboutClosesOnAClick) {
+  // The test program's folder holds no plug-ins: the scan finds no 'Math' and says so once.
+  wgInit(self());
+  hostSetModule(self());
+  hostStart();
+  pluginStartupSetMessageBox(recordPluginBox);
+  wgSeamInstall();
+  wgSeamClear();
+  EXPECT_EQ(aboutBoxScanDone(), 0);
+  EXPECT_EQ(aboutBoxShow(0, 0, 0), 1);
+  EXPECT_EQ(aboutBoxScanDone(), 1);
+  EXPECT_EQ(mathBoxes, 1);
+  EXPECT_STREQ(aboutBoxGetProgress(), "");
+  ASSERT_GE(wgSeamShownCount(), 1);
+  EXPECT_STREQ(wgSeamShownAt(0).title, "About Ardentia...");
+
+  // The about box: no new scan; it stays until its picture is clicked.
+  wgSeamClear();
+  wgSeamAnswerWith(0, clickPicture, nullptr);
+  EXPECT_EQ(aboutBoxShow(0, 0, 0), 1);
+  EXPECT_EQ(mathBoxes, 1);
+  ASSERT_EQ(wgSeamShownCount(), 1);
+  EXPECT_EQ(wgSeamShownAt(0).stuck, 0);
+  EXPECT_EQ(wgSeamPending(), 0);
+  wgSeamRemove();
+  pluginStartupSetMessageBox(nullptr);
+  hostShutdown();
 }
