@@ -49,12 +49,6 @@ Formula formulaOf(const char* name) {
 
 }  // namespace
 
-int blendFormulaValue(const char* name, int top, int bottom) {
-  Formula f = formulaOf(name);
-  if (!f || top < 0 || top > 255 || bottom < 0 || bottom > 255) return -1;
-  return f(top, bottom);
-}
-
 int blendFormulaFill(const char* name, uint8_t* table) {
   Formula f = formulaOf(name);
   if (!f || !table) return 0;

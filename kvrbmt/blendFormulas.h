@@ -7,9 +7,6 @@ enum { blendLibraryTableCount = 13, blendTableBytes = 65536 };
 // The library's table names, in the order the engine fetches them.
 extern const char* const blendLibraryTableNames[blendLibraryTableCount];
 
-// One blended value of top over bottom for a library table name; -1 for an unknown name.
-int blendFormulaValue(const char* name, int top, int bottom);
-
 // Fills table (65,536 bytes, index top * 256 + bottom) for a library table name such as "BMT_MULTIPLY".
 // Returns 1, or 0 for an unknown name or a null argument.
 int blendFormulaFill(const char* name, uint8_t* table);
