@@ -95,7 +95,8 @@ LRESULT CALLBACK wgMessageBoxProc(HWND window, UINT message, WPARAM wParam, LPAR
         HGDIOBJ old = SelectObject(dc, wgGetFont(WG_FONT_DEFAULT));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, wgGetSysColor(COLOR_WINDOWTEXT));
-        DrawTextA(dc, p->text ? p->text : "", -1, &text, DT_VCENTER);
+        // No mnemonic prefixes: a text holding a file name with '&' is shown as it is.
+        DrawTextA(dc, p->text ? p->text : "", -1, &text, DT_VCENTER | DT_NOPREFIX);
         SelectObject(dc, old);
         RECT area = {client.left + 1, WG_CAPTION_HEIGHT + 1, client.right - 1, client.bottom - 31};
         wgBevelDrawRect(dc, &area, WG_BEVEL_DOUBLE);

@@ -54,6 +54,20 @@ INT_PTR dialogResult(HWND dialog, LRESULT result)
     return TRUE;
 }
 
+// WM_CTLCOLOR* of a toolkit dialog: the callback's answer, else the scheme's face and text colours,
+// so that labels never show the system's colours.
+INT_PTR controlColors(WGWindowRecord* r, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT brush = callCallback(r, window, message, wParam, lParam);
+    if (brush)
+        return (INT_PTR)brush;
+    if (message != WM_CTLCOLORDLG) {
+        SetBkMode((HDC)wParam, TRANSPARENT);
+        SetTextColor((HDC)wParam, wgGetSysColor(COLOR_WINDOWTEXT));
+    }
+    return (INT_PTR)wgGetSysColorBrush(COLOR_BTNFACE);
+}
+
 WGWindowRecord* dialogRecord(HWND dialog)
 {
     WGWindowRecord* r = (WGWindowRecord*)GetWindowLongPtrA(dialog, DWLP_USER);
@@ -113,7 +127,7 @@ void captionStripPaint(HWND window, HDC dc, const RECT& client)
     RECT tr = strip;
     tr.left += 4;
     tr.right -= 4;
-    DrawTextA(dc, text, -1, &tr, DT_VCENTER);
+    DrawTextA(dc, text, -1, &tr, DT_VCENTER | DT_NOPREFIX);
     SelectObject(dc, old);
 }
 
@@ -192,10 +206,10 @@ INT_PTR captionDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (!callCallback(r, window, message, wParam, lParam))
             SetCursor(wgGetCursor(2));
         return dialogResult(window, TRUE);
-    case WM_CTLCOLORDLG: {
-        LRESULT brush = callCallback(r, window, message, wParam, lParam);
-        return brush ? (INT_PTR)brush : (INT_PTR)wgGetSysColorBrush(COLOR_BTNFACE);
-    }
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return controlColors(r, window, message, wParam, lParam);
     case WM_LBUTTONDOWN: {
         POINT client = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
         if (standard || client.y < WG_CAPTION_HEIGHT) {
@@ -342,14 +356,14 @@ void framePaint(HWND window, WGWindowRecord* r, WPARAM wParam)
         tr.right -= 4 + 39;
         if (GetActiveWindow() == window) {
             SetTextColor(dc, wgGetSysColor(COLOR_WINDOWTEXT));
-            DrawTextA(dc, text, -1, &tr, DT_VCENTER);
+            DrawTextA(dc, text, -1, &tr, DT_VCENTER | DT_NOPREFIX);
         } else {
             RECT off = tr;
             OffsetRect(&off, 1, 1);
             SetTextColor(dc, wgGetSysColor(COLOR_HIGHLIGHTTEXT));
-            DrawTextA(dc, text, -1, &off, DT_VCENTER);
+            DrawTextA(dc, text, -1, &off, DT_VCENTER | DT_NOPREFIX);
             SetTextColor(dc, wgGetSysColor(COLOR_BTNSHADOW));
-            DrawTextA(dc, text, -1, &tr, DT_VCENTER);
+            DrawTextA(dc, text, -1, &tr, DT_VCENTER | DT_NOPREFIX);
         }
         SelectObject(dc, old);
         int y = caption.top + 2;
@@ -563,10 +577,8 @@ INT_PTR CALLBACK wgFrameDialogProc(HWND window, UINT message, WPARAM wParam, LPA
             return FALSE; // the dialog manager still keeps the focus
         return dialogResult(window, result);
     }
-    if (message == WM_CTLCOLORDLG) {
-        LRESULT brush = callCallback(r, window, message, wParam, lParam);
-        return brush ? (INT_PTR)brush : (INT_PTR)wgGetSysColorBrush(COLOR_BTNFACE);
-    }
+    if (message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN)
+        return controlColors(r, window, message, wParam, lParam);
     return (INT_PTR)callCallback(r, window, message, wParam, lParam);
 }
 

@@ -59,6 +59,8 @@ int wgWindowSetSizingBorder(HWND window, int on, int relayout);
 // The record of a toolkit dialog or WGWindowClass window; null for any other window.
 WGWindowRecord* wgWindowGetRecord(HWND window);
 
+// A WGWindowClass window takes its record from the creation parameter; a record with modal 0 is
+// freed with free() when the window is destroyed, so it must come from calloc or malloc.
 int wgWindowClassRegister(HINSTANCE instance);
 // A WGWindowClass window with a record of its own (modal 0, freed when the window is destroyed);
 // the callback receives WM_CREATE with the user parameter as lParam. The window is centred at the

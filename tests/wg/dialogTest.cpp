@@ -236,6 +236,42 @@ TEST_F(DialogFixture, CursorSlotTwoUnlessTheCallbackSetsOne)
     wgSetCursor(2, saved, 0);
 }
 
+struct ColorResult {
+    HBRUSH dialogBrush, staticBrush;
+    COLORREF staticText;
+    int staticMode;
+};
+
+void inspectColors(HWND dialog, void* data)
+{
+    ColorResult* c = (ColorResult*)data;
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetTextColor(dc, RGB(1, 2, 3));
+    c->dialogBrush = (HBRUSH)SendMessageA(dialog, WM_CTLCOLORDLG, (WPARAM)dc, (LPARAM)dialog);
+    c->staticBrush = (HBRUSH)SendMessageA(dialog, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)dialog);
+    c->staticText = GetTextColor(dc);
+    c->staticMode = GetBkMode(dc);
+    DeleteDC(dc);
+}
+
+TEST_F(DialogFixture, LabelsAndBodyTakeTheSchemeColours)
+{
+    for (int form = 0; form < 3; form++) {
+        ColorResult c = {};
+        wgSeamAnswerWith(form == 2 ? IDCANCEL : IDOK, inspectColors, &c);
+        if (form == 0)
+            wgDialogBox(nullptr, "Colours", 0, 0, 200, 100, testDialogProc, 0);
+        else if (form == 1)
+            wgPlainDialogBox(nullptr, "Colours", 0, 0, 200, 100, testDialogProc, 0);
+        else
+            wgFrameDialogBox(nullptr, "Colours", 0, 0, 200, 100, testDialogProc, 0);
+        EXPECT_EQ(c.dialogBrush, wgGetSysColorBrush(COLOR_BTNFACE)) << form;
+        EXPECT_EQ(c.staticBrush, wgGetSysColorBrush(COLOR_BTNFACE)) << form;
+        EXPECT_EQ(c.staticText, RGB(0, 0, 0)) << form;
+        EXPECT_EQ(c.staticMode, TRANSPARENT) << form;
+    }
+}
+
 void inspectTitle(HWND dialog, void* data)
 {
     *(int*)data = GetWindowTextLengthA(dialog);
