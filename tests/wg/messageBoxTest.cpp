@@ -139,6 +139,19 @@ TEST_F(MessageBoxFixture, FixedSizesOfThePart)
     EXPECT_EQ(empty.buttons[0].top, 56);
 }
 
+TEST_F(MessageBoxFixture, BoxTallerThanTheScreenKeepsItsTopOnIt)
+{
+    std::string text;
+    for (int i = 0; i < 60; i++)
+        text += "line\r";
+    BoxShape shape;
+    wgSeamAnswerWith(IDOK, inspectShape, &shape);
+    EXPECT_EQ(wgMessageBox(nullptr, text.c_str(), "Ardentia", 0), 1);
+    ASSERT_GT(shape.client.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(shape.window.top, 0);
+    EXPECT_EQ(shape.window.left, (GetSystemMetrics(SM_CXSCREEN) - 144) / 2);
+}
+
 TEST_F(MessageBoxFixture, EveryButtonReturnsItsId)
 {
     struct Case {
