@@ -13,7 +13,7 @@ int pluginFoldersRegisterIn(const char* programFolder);
 int mathSuiteIsMissing();
 int imageFormatsRegisterFolder(void* context, const char* folder);
 
-// How start-up shows its fatal message (owner, text, caption, type); the toolkit's box by default.
+// How start-up shows its fatal message (owner, text, caption, type); the system box by default.
 typedef int (*PluginMessageBoxProc)(void* owner, const char* text, const char* caption, uint32_t type);
 int pluginStartupSetMessageBox(PluginMessageBoxProc proc);
 

@@ -10,14 +10,14 @@
 #include "host/serverRegistry.h"
 #include "image/colorModel.h"
 #include "math/mathSuite.h"
-#include "wg/messageBox.h"
 
 namespace {
 
 int mathMissing = 0;
 
+// Start-up's fatal messages all use the system box.
 int defaultMessageBox(void* owner, const char* text, const char* caption, uint32_t type) {
-  return wgMessageBox(static_cast<HWND>(owner), text, caption, type);
+  return MessageBoxA(static_cast<HWND>(owner), text, caption, type);
 }
 
 PluginMessageBoxProc messageBox = defaultMessageBox;
@@ -77,7 +77,7 @@ int pluginFoldersRegisterIn(const char* programFolder) {
   if (apiSuiteAcquireSized("Math", mathSuiteVersion, mathSuiteMinimumSize, &table)) {
     mathSuite = static_cast<const MathSuite*>(table);
   } else {
-    messageBox(nullptr, "FATAL ERROR: unable to start 'Math'", "Ardentia error...", 0);
+    messageBox(nullptr, "FATAL ERROR: unable to start 'Math'", "Ardentia error...", MB_OK);
     mathMissing = 1;
   }
   if (!mathMissing) labTablesInit();
