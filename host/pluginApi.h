@@ -243,6 +243,98 @@ typedef struct PixelFilterRenderParams { /* PixelFilter class message 0x80000002
   struct Image* object;             /* the object's view */
 } PixelFilterRenderParams;
 
+/* ---- Class blocks of the runs (zero-filled by the host before it fills them) ---- */
+
+/* Resolutions travel as unsigned 16.16 fixed point. */
+typedef uint32_t PluginFixed;
+
+/* Called by a filter or selector while it writes, for the rectangle it changed in source. */
+typedef uint32_t(PLUGIN_CALL* PluginUpdateRegion)(void* context, ImageSource* source, int32_t x, int32_t y,
+                                                  int32_t width, int32_t height);
+
+typedef struct ExportParams {       /* ImageExporter 0x80000001 to 0x80000003 */
+  HostBlock* hostBlock;
+  uint32_t answer;                  /* server: 1 goes on and exports */
+  ImageSource* color;               /* the composited canvas, kind 0 */
+  ImageSource* opacity;             /* every sample 255, kind 0 */
+  PluginFixed resolutionX;
+  PluginFixed resolutionY;
+  void* context;                    /* handed to the progress callbacks */
+  uint32_t reserved[3];
+} ExportParams;
+
+typedef struct FilterParams {       /* ImageFilter 0x80000001 to 0x80000003 */
+  HostBlock* hostBlock;
+  uint32_t result;                  /* server: 1 keeps the changes */
+  ImageSource* sourceImage;         /* kind 0 */
+  ImageSource* sourceTransparency;  /* kind 0, or null */
+  ImageSource* destinationImage;    /* kind 1 */
+  ImageSource* destinationTransparency; /* kind 1, or null */
+  ImageSource* selection;           /* kind 0 "Selection", or null */
+  uint32_t reserved28;
+  uint32_t flags;                   /* server: bit 0 writes the image without regard to the selection */
+  int32_t selectionBounds[4];       /* left, top, right, bottom; 0 without a selection */
+  uint32_t secondColor[4];          /* in the target colour mode */
+  uint32_t firstColor[4];
+  PluginFixed resolutionX;          /* always 0x00480002 */
+  PluginFixed resolutionY;
+  void* context;
+  PluginUpdateRegion update;
+} FilterParams;
+
+typedef struct ImportParams {       /* ImageImporter messages 1, 2, 0x80000001 and 0x80000003 */
+  HostBlock* hostBlock;
+  uint32_t result;                  /* 0x80000001: server 1 goes on; otherwise not used */
+} ImportParams;
+
+typedef struct ImportCountParams {  /* ImageImporter 0x80000002 */
+  HostBlock* hostBlock;
+  uint32_t pictureCount;            /* server: 0 as many as it reports */
+  uint32_t unused;
+} ImportCountParams;
+
+typedef struct ImportPictureInfo {  /* ImageImporter 0x80000004 */
+  HostBlock* hostBlock;
+  uint32_t flags;                   /* cleared by the host; server bit 0: no more pictures */
+  uint32_t unused8;
+  uint32_t colorMode;               /* 1, 2, 4, 8, 16 or 64 */
+  uint32_t unused16[2];
+  uint32_t width;
+  uint32_t height;
+  uint32_t unused32[2];
+} ImportPictureInfo;
+
+typedef struct ImportReadParams {   /* ImageImporter 0x80000005; result 5 skips the picture */
+  HostBlock* hostBlock;
+  ImageSource* pixels;
+  ImageSource* transparency;
+} ImportReadParams;
+
+typedef struct ColorRangeParams {   /* ImageSelector 0x80000001 to 0x80000003 */
+  HostBlock* hostBlock;
+  uint32_t result;                  /* server: 1 keeps the new selection */
+  uint32_t reserved8[2];
+  int32_t selectionBounds[4];
+  uint32_t secondColor[4];
+  uint32_t firstColor[4];
+  PluginFixed resolutionX;          /* always 0x00480002 */
+  PluginFixed resolutionY;
+  void* context;
+  PluginUpdateRegion update;
+  ImageSource* sourceImage;         /* kind 0 */
+  ImageSource* sourceTransparency;  /* kind 0, or null */
+  uint32_t reserved88;
+  ImageSource* selectionSource;      /* kind 0 "Selection" */
+  ImageSource* selectionDestination; /* kind 1 "Selection" */
+  uint32_t reserved100[8];
+} ColorRangeParams;
+
+typedef struct PixelFilterEditParams { /* PixelFilter 0x80000001 */
+  HostBlock* hostBlock;
+  void* context;                       /* {project, object} */
+  uint32_t(PLUGIN_CALL* redraw)(void* context); /* re-renders the object's area */
+} PixelFilterEditParams;
+
 /* Class data the host allocates for a server and the server fills on message 3. */
 enum {
   imageSaverClassDataSize = 792,
@@ -329,6 +421,37 @@ PLUGIN_API_ASSERT(offsetof(ColorPickRequest, record) == 4, "ColorPickRequest rec
 PLUGIN_API_ASSERT(offsetof(ColorPickRequest, options) == 8, "ColorPickRequest options");
 PLUGIN_API_ASSERT(offsetof(ColorPickRequest, accepted) == 12, "ColorPickRequest accepted");
 PLUGIN_API_ASSERT(sizeof(PixelFilterRenderParams) == 12, "PixelFilterRenderParams size");
+PLUGIN_API_ASSERT(sizeof(ExportParams) == 40, "ExportParams size");
+PLUGIN_API_ASSERT(offsetof(ExportParams, answer) == 4, "ExportParams answer");
+PLUGIN_API_ASSERT(offsetof(ExportParams, opacity) == 12, "ExportParams opacity");
+PLUGIN_API_ASSERT(offsetof(ExportParams, resolutionX) == 16, "ExportParams resolution");
+PLUGIN_API_ASSERT(offsetof(ExportParams, context) == 24, "ExportParams context");
+PLUGIN_API_ASSERT(sizeof(FilterParams) == 100, "FilterParams size");
+PLUGIN_API_ASSERT(offsetof(FilterParams, destinationImage) == 16, "FilterParams destination");
+PLUGIN_API_ASSERT(offsetof(FilterParams, selection) == 24, "FilterParams selection");
+PLUGIN_API_ASSERT(offsetof(FilterParams, flags) == 32, "FilterParams flags");
+PLUGIN_API_ASSERT(offsetof(FilterParams, selectionBounds) == 36, "FilterParams bounds");
+PLUGIN_API_ASSERT(offsetof(FilterParams, secondColor) == 52, "FilterParams second colour");
+PLUGIN_API_ASSERT(offsetof(FilterParams, firstColor) == 68, "FilterParams first colour");
+PLUGIN_API_ASSERT(offsetof(FilterParams, resolutionX) == 84, "FilterParams resolution");
+PLUGIN_API_ASSERT(offsetof(FilterParams, context) == 92, "FilterParams context");
+PLUGIN_API_ASSERT(offsetof(FilterParams, update) == 96, "FilterParams update");
+PLUGIN_API_ASSERT(sizeof(ImportParams) == 8, "ImportParams size");
+PLUGIN_API_ASSERT(sizeof(ImportCountParams) == 12, "ImportCountParams size");
+PLUGIN_API_ASSERT(sizeof(ImportPictureInfo) == 40, "ImportPictureInfo size");
+PLUGIN_API_ASSERT(offsetof(ImportPictureInfo, colorMode) == 12, "ImportPictureInfo mode");
+PLUGIN_API_ASSERT(offsetof(ImportPictureInfo, width) == 24, "ImportPictureInfo width");
+PLUGIN_API_ASSERT(offsetof(ImportPictureInfo, height) == 28, "ImportPictureInfo height");
+PLUGIN_API_ASSERT(sizeof(ImportReadParams) == 12, "ImportReadParams size");
+PLUGIN_API_ASSERT(sizeof(ColorRangeParams) == 132, "ColorRangeParams size");
+PLUGIN_API_ASSERT(offsetof(ColorRangeParams, selectionBounds) == 16, "ColorRangeParams bounds");
+PLUGIN_API_ASSERT(offsetof(ColorRangeParams, firstColor) == 48, "ColorRangeParams first colour");
+PLUGIN_API_ASSERT(offsetof(ColorRangeParams, resolutionX) == 64, "ColorRangeParams resolution");
+PLUGIN_API_ASSERT(offsetof(ColorRangeParams, update) == 76, "ColorRangeParams update");
+PLUGIN_API_ASSERT(offsetof(ColorRangeParams, sourceImage) == 80, "ColorRangeParams source");
+PLUGIN_API_ASSERT(offsetof(ColorRangeParams, selectionSource) == 92, "ColorRangeParams selection source");
+PLUGIN_API_ASSERT(offsetof(ColorRangeParams, selectionDestination) == 96, "ColorRangeParams selection");
+PLUGIN_API_ASSERT(sizeof(PixelFilterEditParams) == 12, "PixelFilterEditParams size");
 #endif
 
 #ifdef __cplusplus
