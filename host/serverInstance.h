@@ -19,6 +19,10 @@ void* serverInstanceGetModule(ServerInstance* instance);
 ServerRecord* serverInstanceGetServer(ServerInstance* instance);
 uint32_t hostSendMessage(ServerInstance* instance, uint32_t message, void* param);
 ServerInstance* serverInstanceClone(ServerInstance* source, int copyParameters);
+// Ends a kept instance: message 2 with a fresh HostBlock (module set), then destroys it.
+int serverInstanceClose(ServerInstance* instance);
+// Gives the image engine's pixel-filter objects the message call, the copy and the close above.
+int hostInstallObjectHooks();
 
 // The copy of an APISuite table, kept with the server and its open instance.
 struct APISuiteBlock {

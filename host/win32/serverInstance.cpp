@@ -8,6 +8,7 @@
 
 #include "host/hostBlock.h"
 #include "host/hostLog.h"
+#include "image/object.h"
 
 namespace {
 
@@ -145,6 +146,21 @@ ServerInstance* serverInstanceClone(ServerInstance* source, int copyParameters) 
   hostSendMessage(source, serverMessageEndParams, nullptr);
   hostSendMessage(copy, serverMessageEndParams, nullptr);
   return copy;
+}
+
+int serverInstanceClose(ServerInstance* instance) {
+  if (!instance) return 0;
+  HostBlock block;
+  hostBlockInit(&block);
+  block.module = instance->module;
+  ServerOpenParams close = {&block};
+  hostSendMessage(instance, serverMessageClose, &close);
+  return serverInstanceDestroy(instance);
+}
+
+int hostInstallObjectHooks() {
+  ObjectServerHooks hooks = {hostSendMessage, serverInstanceClone, serverInstanceClose};
+  return objectSetServerHooks(&hooks);
 }
 
 int apiSuiteAcquireSized(const char* serverName, uint32_t version, uint32_t minimumSize, void** suite) {

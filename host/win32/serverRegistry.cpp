@@ -96,6 +96,7 @@ int hostStart() {
   registerUserData = nullptr;
   // Libraries are never looked for in the current directory.
   SetDllDirectoryA("");
+  hostInstallObjectHooks();
   hostLog("host started");
   return 1;
 }

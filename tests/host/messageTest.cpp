@@ -14,6 +14,7 @@
 #include "host/pluginApi.h"
 #include "host/serverInstance.h"
 #include "host/serverRegistry.h"
+#include "image/object.h"
 #include "tests/host/hostTestSupport.h"
 
 using Lines = std::vector<std::string>;
@@ -121,6 +122,25 @@ TEST(Messages, HostMessagesBelowEightAreLogged) {
   EXPECT_EQ(outputLines(testing::internal::GetCapturedStdout()),
             (Lines{"sending host message: 0", "sending host message: 7"}));
   serverInstanceDestroy(instance);
+}
+
+TEST(Messages, PixelFilterObjectsReachTheirServerThroughTheHost) {
+  hostFreshStart();
+  const ObjectServerHooks* hooks = objectGetServerHooks();
+  ASSERT_NE(hooks, nullptr);
+  EXPECT_EQ(hooks->sendMessage, &hostSendMessage);
+  EXPECT_EQ(hooks->cloneInstance, &serverInstanceClone);
+  std::string path = fixturePath("params\\probeParams.dll");
+  ServerRecord* record = registerQuietly("params\\probeParams.dll", "PixelFilter", "Params");
+  ServerInstance* instance = serverInstanceCreate(record);
+  HostBlock block;
+  hostBlockInit(&block);
+  ServerOpenParams open = {&block};
+  hostSendMessage(instance, serverMessageOpen, &open);
+  probeLogClear(path);
+  EXPECT_EQ(hooks->closeInstance(instance), 1);
+  EXPECT_EQ(messageLines(path), (Lines{"message 0 0x2"}));
+  EXPECT_EQ(serverInstanceClose(nullptr), 0);
 }
 
 TEST(Messages, CloneCopiesEveryTypedValueWithItsOwnSize) {
