@@ -125,8 +125,9 @@ TEST(ShellResources, HintStringsCursorsIconAndSplash) {
   }
   char none[8] = "x";
   EXPECT_EQ(LoadStringA(self(), 40048, none, sizeof none), 0);
-  for (int i = 0; i < cursorTableSize; ++i)
+  for (int i = 0; i < cursorTableSize; ++i) {
     if (cursorTableResources[i]) EXPECT_NE(LoadCursorA(self(), MAKEINTRESOURCEA(cursorTableResources[i])), nullptr) << i;
+  }
   for (int id : {490, 409, 410, 411, 412, 413, 414, 415}) EXPECT_NE(LoadCursorA(self(), MAKEINTRESOURCEA(id)), nullptr) << id;
   EXPECT_NE(LoadIconA(self(), MAKEINTRESOURCEA(150)), nullptr);
   HBITMAP splash = LoadBitmapA(self(), MAKEINTRESOURCEA(183));
@@ -326,8 +327,8 @@ TEST(ShellAboutBox, ProgressLineIsCutToItsBuffer) {
 
 namespace {
 int mathBoxes;
-int recordPluginBox(void*, const char* text, const char*, uint32_t) {
-  if (std::strstr(text, "Math")) ++mathBoxes;
+int recordPluginBox(void*, const char* text, const char* caption, uint32_t) {
+  if (!std::strcmp(text, "FATAL ERROR: unable to start 'Math'") && !std::strcmp(caption, "Ardentia error...")) ++mathBoxes;
   return IDOK;
 }
 void clickPicture(HWND box, void*) {
