@@ -1,0 +1,30 @@
+// Project > Preferences > Monitor Setup...: a MonitorCalibrator plug-in server changes the three
+// gamma exponents of the monitor correction.
+#pragma once
+#include <cstdint>
+
+#include "host/pluginApi.h"
+
+extern "C" {
+// The block of MonitorCalibrator message 0x80000001.
+typedef struct MonitorCalibratorParams {
+  HostBlock* hostBlock;
+  float* gammas;      // red, green, blue: the current gammas, which the server may change
+  uint32_t reserved1; // 0
+  uint32_t reserved2; // 0
+  uint32_t result;    // the server sets 1 to apply its gammas
+} MonitorCalibratorParams;
+}
+
+enum { monitorSetupCommandId = 40253 };
+// A gamma the server answers is used only when finite and from 0.01 to monitorGammaMax.
+enum { monitorGammaMax = 10 };
+
+// The command; 1 when new gammas were applied.
+int cmdMonitorSetup();
+// How the command shows its messages (the toolkit's message box on the main frame by default).
+typedef int (*MonitorSetupMessageProc)(const char* text, const char* caption);
+MonitorSetupMessageProc monitorSetupSetMessageProc(MonitorSetupMessageProc proc);
+// Redraws every open project in full after new tables (nothing until the project windows exist).
+typedef void (*MonitorSetupRedrawProc)();
+void monitorSetupSetRedrawProc(MonitorSetupRedrawProc proc);
