@@ -8,10 +8,12 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/hostBlock.h"
+#include "host/pictureInfoPanel.h"
 #include "host/pluginStartup.h"
 #include "host/raxoLibrary.h"
 #include "host/serverRegistry.h"
@@ -621,4 +623,86 @@ TEST(RaxoTexts, PanelNamesOfModesAndCompression) {
                          "Huffman Encoded", "JPEG", "CCITT", "Lossy", "Arithmetic", "Unknown"};
   for (uint32_t i = 0; i < 10; ++i) EXPECT_STREQ(raxoCompressionName(i), names[i]) << i;
   EXPECT_STREQ(raxoCompressionName(0xFFFF), "Unknown");
+}
+
+TEST_F(RaxoProgram, InformationPanelShowsSizeModeAndCompression) {
+  HWND panel = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(panel, nullptr);
+  for (int id = 1236; id <= 1238; ++id)
+    CreateWindowExA(0, "STATIC", "before", WS_CHILD, 0, 0, 90, 8, panel, reinterpret_cast<HMENU>(INT_PTR(id)),
+                    nullptr, nullptr);
+  auto text = [&](int id) {
+    char buffer[128];
+    GetDlgItemTextA(panel, id, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  std::string unknown = fileWrite("panel.txt", Bytes{'n', 'o', 'p', 'e', '!', '!', '!', '!'});
+  pictureInfoPanelFill(panel, unknown.c_str());
+  EXPECT_EQ(text(1236), "before");
+  EXPECT_EQ(text(1237), "before");
+  EXPECT_EQ(text(1238), "before");
+  Bytes lie = pngBytes(2, 2, 0, 8, {}, Bytes(4, 0));
+  lie[17] = 0x01;  // more than can be read: cannot be opened
+  pictureInfoPanelFill(panel, fileWrite("panelLie.png", lie).c_str());
+  EXPECT_EQ(text(1236), "before");
+
+  struct Case {
+    std::string file;
+    Bytes bytes;
+    const char *dimensions, *mode, *compression;
+  } cases[] = {
+      {"panel.png", pngBytes(7, 3, 0, 8, {}, Bytes(21, 1)), "7 x 3 pixels", "Grayscale", "Huffman Encoded"},
+      {"panel.gif", gifBytes(13, 2, fourColours, Bytes(26, 1)), "13 x 2 pixels", "Palette", "Lempel-Ziv Welch"},
+      {"panel.bmp", bmpRle8Bytes(5, 4, fourColours, Bytes(20, 2)), "5 x 4 pixels", "RGB", "Run Length Encoded"},
+      {"panel.tif", tiffBytes(3, 2, 5, 4, 8, {}, Bytes(24, 1)), "3 x 2 pixels", "CMYK", "None"},
+      {"panelBits.png", pngBytes(9, 1, 0, 1, {}, Bytes(9, 1)), "9 x 1 pixels", "Monochrome", "Huffman Encoded"},
+  };
+  for (const Case& c : cases) {
+    pictureInfoPanelFill(panel, fileWrite(c.file, c.bytes).c_str());
+    EXPECT_EQ(text(1236), c.dimensions) << c.file;
+    EXPECT_EQ(text(1237), c.mode) << c.file;
+    EXPECT_EQ(text(1238), c.compression) << c.file;
+  }
+  DestroyWindow(panel);
+}
+
+TEST_F(RaxoProgram, DamagedFilesNeverCrashTheReader) {
+  // Every fixture with bytes changed at random places, read in full as the open requester's panel
+  // and the open commands would.
+  std::vector<std::pair<std::string, Bytes>> wholes = {
+      {"damaged.png", pngBytes(9, 5, 2, 8, {}, pattern(9 * 5 * 3, 1))},
+      {"damaged.bmp", bmpBytes(9, 5, 4, sixteenColours(), indexes(45, 16), false)},
+      {"damagedRle.bmp", bmpRle8Bytes(9, 5, fourColours, indexes(45, 4))},
+      {"damaged.gif", gifBytes(9, 5, fourColours, indexes(45, 4))},
+      {"damaged.tif", tiffBytes(9, 5, 3, 1, 4, sixteenColours(), indexes(45, 16))},
+  };
+  Bytes expected;
+  std::string jpeg = tempFolder() + "damagedSource.jpg";
+  ASSERT_TRUE(wicFixture(GUID_ContainerFormatJpeg, GUID_WICPixelFormat24bppBGR, 9, 5, 3, jpeg, &expected));
+  std::ifstream in(jpeg, std::ios::binary);
+  wholes.push_back({"damaged.jpg", Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  int opened = 0;
+  for (auto& whole : wholes) {
+    for (int round = 0; round < 40; ++round) {
+      Bytes b = whole.second;
+      int changes = 1 + int(next() % 4);
+      for (int i = 0; i < changes; ++i) {
+        size_t at = next() % b.size();
+        b[at] = uint8_t(next() % 3 == 0 ? 0xFF : next());
+      }
+      std::string path = fileWrite(whole.first, b);
+      Image* image = raxoImageLoad(library->session, path.c_str());
+      if (image) {
+        ++opened;
+        EXPECT_GT(image->width, 0);
+        raxoImageFree(image);
+      }
+    }
+  }
+  EXPECT_GT(opened, 0);
 }

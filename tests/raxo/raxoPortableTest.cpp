@@ -183,3 +183,25 @@ TEST(PictureHeader, LyingSizesAreRefused) {
     EXPECT_EQ(headerOf(c.bytes, &header), 0) << c.name;
   }
 }
+
+TEST(PictureHeader, DamagedHeadersAreReadInBounds) {
+  std::vector<Bytes> wholes = {
+      bmpBytes(9, 5, 8, fourColours, Bytes(45, 1), false), pngBytes(9, 5, 2, 8, {}, Bytes(135, 3)),
+      gifBytes(9, 5, fourColours, Bytes(45, 2)), tiffBytes(9, 5, 2, 3, 8, {}, Bytes(135, 4)),
+      jpegBytes(0xC0, 9, 5, true)};
+  uint32_t seed = 99;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (const Bytes& whole : wholes)
+    for (int round = 0; round < 2000; ++round) {
+      Bytes b = whole;
+      for (int i = 0, n = 1 + int(next() % 6); i < n; ++i) b[next() % b.size()] = uint8_t(next());
+      b.resize(b.size() - next() % (b.size() / 2));
+      PictureHeader header;
+      if (headerOf(b, &header)) {
+        EXPECT_EQ(raxoPictureSizeOk(header.width, header.height, 16), 1);
+      }
+    }
+}
