@@ -1,6 +1,7 @@
 #include "shell/mainFrame.h"
 
 #include "shell/aboutBox.h"
+#include "shell/prefs.h"
 #include "shell/startup.h"
 #include "shell/toolServices.h"
 
@@ -121,8 +122,7 @@ LRESULT CALLBACK frameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       HDC dc = BeginPaint(window, &ps);
       RECT r;
       GetClientRect(window, &r);
-      // The colour of the empty frame area, until the preferences give it.
-      HBRUSH brush = CreateSolidBrush(RGB(96, 96, 96));
+      HBRUSH brush = CreateSolidBrush((COLORREF)prefsGet(prefsKeyCanvasBackground));
       FillRect(dc, &r, brush);
       DeleteObject(brush);
       EndPaint(window, &ps);

@@ -13,6 +13,7 @@
 #include "shell/helpers.h"
 #include "shell/mainFrame.h"
 #include "shell/paletteServices.h"
+#include "shell/prefs.h"
 #include "shell/toolServices.h"
 #include "wg/scheme.h"
 #include "wg/toolkit.h"
@@ -244,8 +245,9 @@ int startupRun(HINSTANCE instance) {
     screenWindow = frameWindow = mdiClient = nullptr;
     return startupAbandon(started);
   }
-  // 17: common controls.
+  // 17: common controls and the preference defaults.
   InitCommonControls();
+  prefsInit();
   // 20: the tool box row along the bottom of the screen window.
   int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
   HWND toolBox = toolBoxCreate(-1, screenHeight - toolBoxGetHeight() - 1, screenWidth + 2);

@@ -1,6 +1,8 @@
 #include "shell/toolServices.h"
 
 #include "shell/startup.h"
+#include "wg/draw.h"
+#include "wg/scheme.h"
 
 namespace {
 int32_t currentTool;
@@ -35,8 +37,8 @@ LRESULT CALLBACK toolBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       HDC dc = BeginPaint(window, &ps);
       RECT r;
       GetClientRect(window, &r);
-      FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
-      DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+      FillRect(dc, &r, wgGetSysColorBrush(15));
+      wgBevelDrawRect(dc, &r, 0);
       EndPaint(window, &ps);
       return 0;
     }
