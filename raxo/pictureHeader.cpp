@@ -37,6 +37,10 @@ int readBmp(const Reader& r, PictureHeader* out) {
     uint8_t v[40];
     if (!r.get(14, v, sizeof v)) return 0;
     int32_t width = int32_t(le32(v + 4)), height = int32_t(le32(v + 8));
+    uint32_t bits = le16(v + 14), colours = le32(v + 32);
+    // A palette longer than the depth can index is a lie a decoder would read.
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
+    if (colours > 256 || (bits <= 8 && colours > (1u << bits))) return 0;
     out->width = width;
     // Negative heights are top-down pictures.
     out->height = height < 0 ? -int64_t(height) : height;

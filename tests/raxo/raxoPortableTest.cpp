@@ -151,6 +151,10 @@ TEST(PictureHeader, LyingSizesAreRefused) {
   bmp[18] = 0xFF, bmp[19] = 0xFF, bmp[20] = 0xFF, bmp[21] = 0x7F;  // width 0x7FFFFFFF
   Bytes bmpNegativeWidth = bmpBytes(2, 2, 8, fourColours, grey, false);
   bmpNegativeWidth[21] = 0xFF;
+  Bytes bmpColours = bmpBytes(2, 2, 8, fourColours, grey, false);
+  bmpColours[46] = 0x40, bmpColours[47] = 0x42, bmpColours[48] = 0x0F;  // a million palette entries
+  Bytes bmpDepth = bmpBytes(2, 2, 8, fourColours, grey, false);
+  bmpDepth[28] = 7;
   Bytes gif = gifBytes(2, 2, fourColours, grey);
   gif[6] = gif[7] = gif[8] = gif[9] = 0xFF;  // screen 65535 by 65535
   Bytes gifFrame = gifBytes(2, 2, fourColours, grey);
@@ -171,6 +175,8 @@ TEST(PictureHeader, LyingSizesAreRefused) {
       {"png 100000 square", png},
       {"bmp 2^31-1 wide", bmp},
       {"bmp negative width", bmpNegativeWidth},
+      {"bmp palette count", bmpColours},
+      {"bmp depth 7", bmpDepth},
       {"gif screen", gif},
       {"gif frame", gifFrame},
       {"jpeg 65535 square", jpegBytes(0xC0, 65535, 65535, false)},
