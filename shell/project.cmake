@@ -9,8 +9,13 @@ if(TARGET shell)
   target_sources(shell PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/project.cpp
     ${CMAKE_CURRENT_LIST_DIR}/projectWindow.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/projectServices.cpp
     ${CMAKE_CURRENT_LIST_DIR}/redraw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/displayThread.cpp)
+  # Least forms of neighbouring services, one per object file: an archive member is only taken when
+  # the shell itself does not define the service.
+  file(GLOB PROJECT_STAND_INS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/standIns/*.cpp)
+  add_library(projectStandIns STATIC ${PROJECT_STAND_INS})
+  target_link_libraries(projectStandIns PUBLIC shell image user32)
+  target_link_libraries(shell PUBLIC projectStandIns)
 endif()

@@ -1,6 +1,6 @@
-// Least forms of what the project window and the project record call of their neighbours until
-// those are built: palette notification, menu state and status bar refresh, saving a project, and
-// the Quick Mask and Objects palette defaults. Each one says what it stands for.
+// What the project window and the project record call of their neighbours. Until a neighbour is
+// built its least form comes from the library projectStandIns (one object per service, linked after
+// the shell, so the real one wins as soon as it is in the shell).
 #pragma once
 #include <windows.h>
 
@@ -28,7 +28,3 @@ int quickMaskGetColor(uint8_t* rgb);
 int quickMaskGetOpacity(uint8_t* opacityAndInverted);
 uint16_t objectListItemGetWidth();
 uint16_t objectListItemGetHeight();
-
-// What the stand-ins saw (tests): the project of the last menuUpdateState and its count.
-Project* projectServicesLastMenuProject();
-int projectServicesMenuUpdates();

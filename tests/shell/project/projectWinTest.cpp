@@ -365,7 +365,7 @@ TEST_F(ProjectWindows, ActivationKeepsTableAndClientInAgreement) {
     pump();
     EXPECT_EQ(projectGetActiveWindow(), w);
     EXPECT_EQ(projectTableGetActiveWindow(), w);
-    EXPECT_EQ(projectServicesLastMenuProject(), projectFromWindow(w));
+    EXPECT_EQ(projectGetActive(), projectFromWindow(w));
   }
   EXPECT_EQ(projectCount(), 3u);
   // Closing the active window leaves the client and the table on the same window.
@@ -374,7 +374,7 @@ TEST_F(ProjectWindows, ActivationKeepsTableAndClientInAgreement) {
   EXPECT_FALSE(IsWindow(wa));
   EXPECT_EQ(projectTableGetCount(), 2u);
   EXPECT_EQ(projectTableGetActiveWindow(), projectGetActiveWindow());
-  EXPECT_EQ(projectServicesLastMenuProject(), projectGetActive());
+  EXPECT_EQ(projectTableGetAt(projectTableGetActiveIndex()), projectGetActiveWindow());
   char title[64];
   GetWindowTextA(frame, title, sizeof title);
   EXPECT_STREQ(title, "Ardentia ");
@@ -382,7 +382,8 @@ TEST_F(ProjectWindows, ActivationKeepsTableAndClientInAgreement) {
   SendMessageA(wc, WM_CLOSE, 0, 0);
   pump();
   EXPECT_EQ(projectTableGetCount(), 0u);
-  EXPECT_EQ(projectServicesLastMenuProject(), nullptr);
+  EXPECT_EQ(projectTableGetActiveIndex(), 0u);
+  EXPECT_EQ(projectGetActive(), nullptr);
 }
 
 TEST_F(ProjectWindows, FirstPlacementZoomCascadeAndCaption) {

@@ -1,0 +1,4 @@
+// Until the status bar is built.
+#include "shell/projectServices.h"
+
+void statusBarUpdate() {}
