@@ -173,7 +173,7 @@ UINT messageHistoryUpdate() { return historyUpdateMessage; }
 void messageLoopSetDialog(HWND window, int) { loopDialog = window; }
 HWND messageLoopGetDialog() { return loopDialog; }
 
-int messageLoopRun() {
+int messageLoopRunFor(HWND frame, HWND client, HACCEL table) {
   MSG msg;
   BOOL got;
   while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
@@ -181,14 +181,16 @@ int messageLoopRun() {
     // A stored dialog that has gone must not catch the messages of a window that reuses its handle.
     if (loopDialog && !IsWindow(loopDialog)) loopDialog = nullptr;
     if (loopDialog && IsDialogMessageA(loopDialog, &msg)) continue;
-    if (mdiClient) TranslateMDISysAccel(mdiClient, &msg);
+    if (client) TranslateMDISysAccel(client, &msg);
     TranslateMessage(&msg);
-    if (frameWindow && accelerators) TranslateAcceleratorA(frameWindow, accelerators, &msg);
+    if (frame && table) TranslateAcceleratorA(frame, table, &msg);
     // Dispatched in every case: a key that ran an accelerator still reaches its window.
     DispatchMessageA(&msg);
   }
   return got == -1 ? 0 : (int)msg.wParam;
 }
+
+int messageLoopRun() { return messageLoopRunFor(frameWindow, mdiClient, accelerators); }
 
 StartupMessageBoxProc startupSetMessageBox(StartupMessageBoxProc proc) {
   StartupMessageBoxProc old = messageBoxProc;

@@ -34,6 +34,8 @@ void messageLoopSetDialog(HWND window, int unused = 0);
 HWND messageLoopGetDialog();
 // Runs the loop until WM_QUIT; its wParam.
 int messageLoopRun();
+// The same loop with the main frame, the MDI client and the accelerator table given.
+int messageLoopRunFor(HWND frame, HWND client, HACCEL table);
 
 // The whole life of the program: start-up, the loop and shutdown; the exit code.
 int startupRun(HINSTANCE instance);

@@ -126,7 +126,8 @@ TEST(ShellResources, HintStringsCursorsIconAndSplash) {
   char none[8] = "x";
   EXPECT_EQ(LoadStringA(self(), 40048, none, sizeof none), 0);
   for (int i = 0; i < cursorTableSize; ++i) {
-    if (cursorTableResources[i]) EXPECT_NE(LoadCursorA(self(), MAKEINTRESOURCEA(cursorTableResources[i])), nullptr) << i;
+    if (!cursorTableResources[i]) continue;
+    EXPECT_NE(LoadCursorA(self(), MAKEINTRESOURCEA(cursorTableResources[i])), nullptr) << i;
   }
   for (int id : {490, 409, 410, 411, 412, 413, 414, 415}) EXPECT_NE(LoadCursorA(self(), MAKEINTRESOURCEA(id)), nullptr) << id;
   EXPECT_NE(LoadIconA(self(), MAKEINTRESOURCEA(150)), nullptr);
@@ -366,4 +367,69 @@ TEST(ShellAboutBox, SplashScansOnceThenAboutClosesOnAClick) {
   wgSeamRemove();
   pluginStartupSetMessageBox(nullptr);
   hostShutdown();
+}
+
+namespace {
+std::vector<int> frameCommands;
+std::vector<WPARAM> keysSeen;
+LRESULT CALLBACK recordFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) frameCommands.push_back(LOWORD(wParam));
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+LRESULT CALLBACK recordKeysProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN) keysSeen.push_back(wParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+HWND makeWindow(const char* className, WNDPROC proc) {
+  WNDCLASSA c = {};
+  c.lpfnWndProc = proc;
+  c.hInstance = self();
+  c.lpszClassName = className;
+  RegisterClassA(&c);
+  return CreateWindowExA(0, className, "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, self(), nullptr);
+}
+// Posts a key press and ends the loop after it.
+int runKey(HWND target, WPARAM key, HWND frame, HACCEL table) {
+  PostMessageA(target, WM_KEYDOWN, key, 1);
+  PostMessageA(nullptr, WM_QUIT, 0, 0);
+  return messageLoopRunFor(frame, nullptr, table);
+}
+}  // namespace
+
+TEST(ShellStartup, LoopRunsAcceleratorsAndStillDeliversTheKey) {
+  HWND frame = makeWindow("ShellTestFrame", recordFrameProc);
+  HWND view = makeWindow("ShellTestView", recordKeysProc);
+  ASSERT_TRUE(frame && view);
+  HACCEL table = LoadAcceleratorsA(self(), MAKEINTRESOURCEA(108));
+  ASSERT_NE(table, nullptr);
+  messageLoopSetDialog(nullptr);
+
+  // 'S' is the Selection Mask key: the frame gets its command and the view the key as well.
+  frameCommands.clear();
+  keysSeen.clear();
+  runKey(view, 'S', frame, table);
+  EXPECT_EQ(frameCommands, std::vector<int>{40307});
+  EXPECT_EQ(keysSeen, std::vector<WPARAM>{'S'});
+
+  // A key aimed at a control of the stored dialog is the dialog manager's: no accelerator runs.
+  HWND dialog = CreateWindowExA(WS_EX_CONTROLPARENT, "#32770", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                nullptr, self(), nullptr);
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 80, 20, dialog, (HMENU)100,
+                              self(), nullptr);
+  ASSERT_TRUE(dialog && edit);
+  messageLoopSetDialog(dialog);
+  frameCommands.clear();
+  runKey(edit, 'S', frame, table);
+  EXPECT_TRUE(frameCommands.empty());
+  // Keys aimed at other windows still reach the accelerator table.
+  keysSeen.clear();
+  runKey(view, 'S', frame, table);
+  EXPECT_EQ(frameCommands, std::vector<int>{40307});
+  EXPECT_EQ(keysSeen, std::vector<WPARAM>{'S'});
+
+  messageLoopSetDialog(nullptr);
+  DestroyWindow(dialog);
+  DestroyAcceleratorTable(table);
+  DestroyWindow(view);
+  DestroyWindow(frame);
 }
