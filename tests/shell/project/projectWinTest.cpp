@@ -546,3 +546,103 @@ TEST_F(ProjectWindows, ObjectPreviewSizes) {
     objectFree(o);
   }
 }
+
+namespace {
+// The view's client area as the screen shows it, blue, green, red, unused per pixel.
+std::vector<uint32_t> viewPixels(HWND view, int32_t* w, int32_t* h) {
+  RECT r;
+  GetClientRect(view, &r);
+  *w = r.right;
+  *h = r.bottom;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = *w;
+  info.bmiHeader.biHeight = -*h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(view);
+  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, dib);
+  BitBlt(memory, 0, 0, *w, *h, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  std::vector<uint32_t> out(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(*w) * *h);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(dib);
+  ReleaseDC(view, screen);
+  return out;
+}
+
+uint32_t referenceAt(const std::vector<uint8_t>& ref, int32_t width, int32_t x, int32_t y) {
+  const uint8_t* p = &ref[(size_t(y) * width + x) * 3];
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+void repaint(Project* p) {
+  RedrawWindow(p->view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  pump();
+}
+}  // namespace
+
+TEST_F(ProjectWindows, ViewPaintsTheDisplayMagnifiedReducedAndCentred) {
+  Project* p = makeProject("Paint", 90, 60, 8);
+  HWND w = projectOpenWindow(p);
+  ASSERT_NE(w, nullptr);
+  // A view larger than the image at 1:1: centred, with the background and the black border around.
+  SetWindowPos(w, HWND_TOP, 0, 0, 260, 200, 0);
+  waitIdle(p);
+  repaint(p);
+  const std::vector<uint8_t> ref = reference(p);
+  int32_t cw, ch;
+  std::vector<uint32_t> shown = viewPixels(p->view, &cw, &ch);
+  ASSERT_GT(cw, 92);
+  int32_t mx = cw - 90, my = ch - 60;
+  EXPECT_EQ(shown[size_t(my / 2) * cw + mx / 2] & 0xFFFFFF, referenceAt(ref, 90, 0, 0));
+  EXPECT_EQ(shown[size_t(my / 2 + 59) * cw + mx / 2 + 89] & 0xFFFFFF, referenceAt(ref, 90, 89, 59));
+  EXPECT_EQ(shown[size_t(my / 2 + 10) * cw + mx / 2 - 1] & 0xFFFFFF, 0u);        // the border
+  EXPECT_EQ(shown[size_t(my / 2 + 10) * cw + 0] & 0xFFFFFF, 0xA4A4A4u);           // the margin
+  EXPECT_EQ(shown[size_t(my / 2 + 10) * cw + mx / 2 + 90] & 0xFFFFFF, 0u);        // the right border
+
+  // 3:1, scrolled: every view pixel shows the image pixel the mapping names.
+  viewSetZoom(3, 1, 0, 0, 0);
+  viewSetScroll(p->view, 7, 5);
+  repaint(p);
+  shown = viewPixels(p->view, &cw, &ch);
+  int mismatches = 0, checked = 0;
+  for (int32_t y = 0; y < ch; y += 3)
+    for (int32_t x = 0; x < cw; x += 2) {
+      int32_t ix, iy, rx, ry;
+      if (!viewPointToImage(p->view, x, y, &ix, &iy, &rx, &ry) || ix >= 90 || iy >= 60) continue;
+      ++checked;
+      if ((shown[size_t(y) * cw + x] & 0xFFFFFF) != referenceAt(ref, 90, ix, iy)) ++mismatches;
+    }
+  EXPECT_GT(checked, 100);
+  EXPECT_EQ(mismatches, 0);
+
+  // 1:2: each view pixel is one of the two by two image pixels it stands for.
+  Project* q = makeProject("Reduced", 600, 500, 8);
+  HWND v = projectOpenWindow(q);
+  ASSERT_NE(v, nullptr);
+  SetWindowPos(v, HWND_TOP, 0, 0, 400, 300, 0);
+  waitIdle(q);
+  viewSetZoom(1, 2, 0, 0, 0);
+  repaint(q);
+  const std::vector<uint8_t> ref2 = reference(q);
+  shown = viewPixels(q->view, &cw, &ch);
+  mismatches = checked = 0;
+  for (int32_t y = 0; y < ch; y += 3)
+    for (int32_t x = 0; x < cw; x += 3) {
+      int32_t ix, iy, rx, ry;
+      if (!viewPointToImage(q->view, x, y, &ix, &iy, &rx, &ry) || ix + 1 >= 600 || iy + 1 >= 500) continue;
+      ++checked;
+      uint32_t s = shown[size_t(y) * cw + x] & 0xFFFFFF;
+      bool any = false;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) any = any || s == referenceAt(ref2, 600, ix + dx, iy + dy);
+      if (!any) ++mismatches;
+    }
+  EXPECT_GT(checked, 100);
+  EXPECT_EQ(mismatches, 0);
+}
