@@ -38,6 +38,6 @@ void displayWaitIdle(Project* project);
 
 // Test seam: the largest strip bitmap, in rows, that may be made (0: no limit).
 void displaySetStripRowLimit(int32_t rows);
-// The preferences the display reads; until the preferences are built, their defaults.
+// The preferences the display reads (their defaults until start-up has set the preferences).
 uint32_t displayPrefGet(uint32_t key);
 const uint8_t* displayGammaTable(int channel);

@@ -8,6 +8,7 @@
 #include "image/compositor.h"
 #include "image/fill.h"
 #include "image/lookup.h"
+#include "shell/prefs.h"
 #include "shell/project.h"
 #include "shell/viewGeometry.h"
 
@@ -111,21 +112,30 @@ void viewRectOf(Project* p, int32_t x, int32_t y, int32_t w, int32_t h, RECT* r)
 
 void displaySetStripRowLimit(int32_t rows) { stripRowLimit = rows > 0 ? rows : 0; }
 
-uint32_t displayPrefGet(uint32_t key) {
+namespace {
+// Before start-up has set the preference defaults (a test of these pieces alone), the defaults.
+uint32_t defaultPref(uint32_t key) {
   switch (key) {
-    case 0x10040: return 0xA4A4A4;
-    case 0x60010: return 4;
-    case 0x90001: return 128;
-    case 0x90002: return 0xC0C0C0;
-    case 0x90004: return 0xFFFFFF;
-    case 0x90008: return 8;
+    case prefsKeyCanvasBackground: return 0xA4A4A4;
+    case prefsKeyTitleUnit: return 4;
+    case prefsKeyTileSize: return 128;
+    case prefsKeyCheckerColor1: return 0xC0C0C0;
+    case prefsKeyCheckerColor2: return 0xFFFFFF;
+    case prefsKeyCheckerCellSize: return 8;
   }
   return 0;
 }
+int prefsAreSet() { return prefsGet(prefsKeyTileSize) != 0; }
+}  // namespace
+
+uint32_t displayPrefGet(uint32_t key) { return prefsAreSet() ? prefsGet(key) : defaultPref(key); }
 
 const uint8_t* displayGammaTable(int channel) {
   static const GammaTables tables;
-  return channel >= 0 && channel < 3 ? tables.tables[channel] : nullptr;
+  if (channel < 0 || channel > 2) return nullptr;
+  if (prefsAreSet())
+    if (const uint8_t* table = prefsGetGammaTable(channel)) return table;
+  return tables.tables[channel];
 }
 
 int renderTileWithBuffers(Project* p, int32_t x, int32_t y, int32_t w, int32_t h, Image* tile24, Image* tileInMode) {
@@ -144,7 +154,7 @@ int renderTileWithBuffers(Project* p, int32_t x, int32_t y, int32_t w, int32_t h
   if (w > tile24->width) w = tile24->width;
   if (h > tile24->height) h = tile24->height;
   if (w <= 0 || h <= 0) return 1;
-  int32_t cell = int32_t(displayPrefGet(0x90008));
+  int32_t cell = int32_t(displayPrefGet(prefsKeyCheckerCellSize));
   if (cell < 1) cell = 8;
   projectRenderLock(p);
   const uint32_t px = uint32_t(x), py = uint32_t(y);
@@ -163,7 +173,7 @@ int renderTileWithBuffers(Project* p, int32_t x, int32_t y, int32_t w, int32_t h
     converted = 1;
   }
   if (!converted) {
-    uint32_t c1 = displayPrefGet(0x90002), c2 = displayPrefGet(0x90004);
+    uint32_t c1 = displayPrefGet(prefsKeyCheckerColor1), c2 = displayPrefGet(prefsKeyCheckerColor2);
     const uint8_t a[3] = {uint8_t(c1), uint8_t(c1 >> 8), uint8_t(c1 >> 16)};
     const uint8_t b[3] = {uint8_t(c2), uint8_t(c2 >> 8), uint8_t(c2 >> 16)};
     imageDrawCheckerboardRgb(tile24, a, b, cell, px, py);
@@ -257,7 +267,7 @@ void displayRenderRect(Project* p, int32_t x, int32_t y, int32_t w, int32_t h) {
     imageFree(p->modeTile);
     p->modeTile = nullptr;
   }
-  int32_t size = renderTileSizeClamp(int32_t(displayPrefGet(0x90001)));
+  int32_t size = renderTileSizeClamp(int32_t(displayPrefGet(prefsKeyTileSize)));
   if (size != renderTileWidth || size != renderTileHeight) {
     renderTileWidth = size;
     renderTileHeight = size;

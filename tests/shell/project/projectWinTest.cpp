@@ -16,6 +16,7 @@
 #include "image/lookup.h"
 #include "image/object.h"
 #include "shell/display.h"
+#include "shell/prefs.h"
 #include "shell/project.h"
 #include "shell/projectServices.h"
 #include "wg/testing/modalSeam.h"
@@ -52,6 +53,7 @@ class ProjectWindows : public ::testing::Test {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     wgInit(instance);
     blendTablesInit();
+    prefsInit();
     ASSERT_EQ(projectWindowRegisterClass(instance), 1);
     WNDCLASSA c = {};
     c.lpfnWndProc = testFrameProc;
