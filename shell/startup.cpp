@@ -8,6 +8,7 @@
 #include "image/blend.h"
 #include "menuLayout.h"
 #include "shell/aboutBox.h"
+#include "shell/canvasRouting.h"
 #include "shell/commandServices.h"
 #include "shell/displayCheck.h"
 #include "shell/helpers.h"
@@ -43,9 +44,6 @@ StartupMessageBoxProc messageBoxProc = systemMessageBox;
 // those windows; until then the classes exist with the default behaviour.
 LRESULT CALLBACK projectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefMDIChildProcA(window, message, wParam, lParam);
-}
-LRESULT CALLBACK canvasWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
 }
 LRESULT CALLBACK rulerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
@@ -126,6 +124,8 @@ int windowsCreate() {
                               programInstance, &client);
   if (!mdiClient) return 0;
   SetClassLongPtrA(mdiClient, GCLP_HBRBACKGROUND, (LONG_PTR)wgGetSysColorBrush(21));
+  // The frame had its size before the client existed: lay the client out now.
+  SendMessageA(frameWindow, WM_SIZE, 0, 0);
   return 1;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -181,7 +183,27 @@ struct ProgramRun {
   }
 };
 
-// The whole screen into a 24-bit BMP file.
+// PNG pieces: CRC-32 of the chunks and Adler-32 of the stored (uncompressed) deflate stream.
+uint32_t crc32Of(const uint8_t* data, size_t n, uint32_t crc = 0) {
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+void putBig32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back((uint8_t)(v >> shift));
+}
+void pngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  putBig32(out, (uint32_t)data.size());
+  size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  putBig32(out, crc32Of(&out[start], out.size() - start));
+}
+
+// The whole screen into a PNG file (rows of red, green, blue; deflate blocks stored).
 bool screenshotWrite(const std::string& path) {
   int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   HDC screen = GetDC(nullptr);
@@ -189,9 +211,9 @@ bool screenshotWrite(const std::string& path) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biHeight = -h;
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   bool ok = false;
@@ -199,18 +221,45 @@ bool screenshotWrite(const std::string& path) {
     HGDIOBJ old = SelectObject(memory, dib);
     BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
     GdiFlush();
-    DWORD size = (DWORD)(((w * 3 + 3) & ~3) * h);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + size;
+    std::vector<uint8_t> raw;
+    raw.reserve((size_t)(w * 3 + 1) * h);
+    const uint8_t* px = static_cast<const uint8_t*>(bits);
+    for (int y = 0; y < h; ++y) {
+      raw.push_back(0);
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = px + ((size_t)y * w + x) * 4;
+        raw.push_back(p[2]);
+        raw.push_back(p[1]);
+        raw.push_back(p[0]);
+      }
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    uint32_t a = 1, b = 0;
+    for (uint8_t v : raw) {
+      a = (a + v) % 65521;
+      b = (b + a) % 65521;
+    }
+    for (size_t at = 0; at < raw.size(); at += 65535) {
+      size_t n = std::min<size_t>(65535, raw.size() - at);
+      z.push_back(at + n == raw.size() ? 1 : 0);
+      z.push_back((uint8_t)n);
+      z.push_back((uint8_t)(n >> 8));
+      z.push_back((uint8_t)~n);
+      z.push_back((uint8_t)(~n >> 8));
+      z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
+    }
+    putBig32(z, (b << 16) | a);
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, header;
+    putBig32(header, (uint32_t)w);
+    putBig32(header, (uint32_t)h);
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    pngChunk(png, "IHDR", header);
+    pngChunk(png, "IDAT", z);
+    pngChunk(png, "IEND", {});
     FILE* f = fopen(path.c_str(), "wb");
     if (f) {
-      fwrite(&file, sizeof file, 1, f);
-      fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
-      fwrite(bits, size, 1, f);
+      ok = fwrite(png.data(), 1, png.size(), f) == png.size();
       fclose(f);
-      ok = true;
     }
     SelectObject(memory, old);
     DeleteObject(dib);
@@ -256,7 +305,16 @@ TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
   EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
   HWND frame = FindWindowExA(screen, nullptr, "MainWindowClass", nullptr);
   ASSERT_NE(frame, nullptr);
-  EXPECT_NE(FindWindowExA(frame, nullptr, "MDICLIENT", nullptr), nullptr);
+  HWND client = FindWindowExA(frame, nullptr, "MDICLIENT", nullptr);
+  ASSERT_NE(client, nullptr);
+  // The MDI client fills the frame (one pixel wider); the frame leaves the tool box row free.
+  RECT frameArea, clientArea;
+  GetClientRect(frame, &frameArea);
+  GetWindowRect(client, &clientArea);
+  EXPECT_TRUE(IsWindowVisible(client));
+  EXPECT_EQ(clientArea.right - clientArea.left, frameArea.right + 1);
+  EXPECT_EQ(clientArea.bottom - clientArea.top, frameArea.bottom);
+  EXPECT_EQ(frameArea.bottom, GetSystemMetrics(SM_CYSCREEN) - 37);
   EXPECT_EQ(GetWindowLongA(frame, GWL_STYLE) & (WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS),
             WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
   EXPECT_EQ(GetWindowLongA(screen, GWL_STYLE) & WS_CAPTION, 0);
@@ -266,7 +324,7 @@ TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
   EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
 
   Sleep(1500);
-  EXPECT_TRUE(screenshotWrite(programFolder() + "\\..\\startupScreenshot.bmp"));
+  EXPECT_TRUE(screenshotWrite(programFolder() + "\\..\\startupScreenshot.png"));
 
   // Nothing is shut down while the program runs.
   EXPECT_EQ(run.output().find("host shutdown"), std::string::npos);
