@@ -18,4 +18,7 @@ if(TARGET shell)
   add_library(projectStandIns STATIC ${PROJECT_STAND_INS})
   target_link_libraries(projectStandIns PUBLIC shell image user32)
   target_link_libraries(shell PUBLIC projectStandIns)
+  # The demo project of the debug command: test builds only.
+  add_library(projectDemo STATIC ${CMAKE_CURRENT_LIST_DIR}/projectDemo.cpp)
+  target_link_libraries(projectDemo PUBLIC shell)
 endif()

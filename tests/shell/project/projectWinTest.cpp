@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "shell/display.h"
 #include "shell/prefs.h"
 #include "shell/project.h"
+#include "shell/projectDemo.h"
 #include "shell/projectServices.h"
 #include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
@@ -647,4 +649,104 @@ TEST_F(ProjectWindows, ViewPaintsTheDisplayMagnifiedReducedAndCentred) {
     }
   EXPECT_GT(checked, 100);
   EXPECT_EQ(mismatches, 0);
+}
+
+namespace {
+// Writes the window's area of the screen as a 24-bit BMP beside the test program.
+int screenshotWrite(HWND window, const char* fileName) {
+  RECT r;
+  GetWindowRect(window, &r);
+  const int32_t w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, dib);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u, size = stride * uint32_t(h);
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  while (n > 0 && path[n - 1] != '\\' && path[n - 1] != '/') --n;
+  path[n] = 0;
+  strncat(path, fileName, MAX_PATH - strlen(path) - 1);
+  int ok = 0;
+  if (FILE* f = fopen(path, "wb")) {
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof info.bmiHeader;
+    fh.bfSize = fh.bfOffBits + size;
+    ok = fwrite(&fh, sizeof fh, 1, f) == 1 && fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f) == 1 &&
+         fwrite(bits, 1, size, f) == size;
+    fclose(f);
+  }
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(dib);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+}  // namespace
+
+// The debug command's project: composited on screen, written as a picture for a person to look at.
+TEST_F(ProjectWindows, DemoProjectOpensComposited) {
+  HWND w = projectDemoOpen();
+  ASSERT_NE(w, nullptr);
+  Project* p = projectFromWindow(w);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(projectCountObjects(p), 3u);
+  waitIdle(p);
+  EXPECT_EQ(firstDifference(stripsContent(p), reference(p)), size_t(-1));
+  RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  pump();
+  EXPECT_EQ(screenshotWrite(frame, "projectWindow.bmp"), 1);
+}
+
+namespace {
+// Loads a preference sequence whose render tile size is the given value.
+void tileSizeLoad(uint16_t size) {
+  std::vector<uint8_t> bytes;
+  prefsEncode(bytes);
+  for (size_t at = 0; at + 8 <= bytes.size();) {
+    uint32_t tag, length;
+    memcpy(&tag, &bytes[at], 4);
+    memcpy(&length, &bytes[at + 4], 4);
+    if (tag == prefsTagDisplay && length >= 2) memcpy(&bytes[at + 8], &size, 2);
+    at += 8 + length;
+  }
+  prefsDecode(bytes.data(), bytes.size());
+}
+}  // namespace
+
+// The tile size comes from a loaded configuration; two projects keep rendering correctly when it
+// changes under them, and a size out of range never reaches the buffers.
+TEST_F(ProjectWindows, TileSizeChangesReachEveryProjectsBuffers) {
+  Project* a = makeProject("A", 700, 300, 8);
+  Project* b = makeProject("B", 333, 517, 2);
+  HWND wa = projectOpenWindow(a), wb = projectOpenWindow(b);
+  ASSERT_TRUE(wa && wb);
+  waitIdle(a);
+  waitIdle(b);
+  const uint16_t sizes[] = {256, 16, 1000, 128};
+  for (uint16_t size : sizes) {
+    tileSizeLoad(size);
+    ASSERT_EQ(prefsGet(prefsKeyTileSize), size);
+    projectRedraw(b);  // b takes the new size first; a's tiles must follow at its next request
+    waitIdle(b);
+    EXPECT_EQ(renderTileWidth, size);
+    EXPECT_EQ(b->displayTile->width, size);
+    projectRedraw(a);
+    waitIdle(a);
+    EXPECT_EQ(a->displayTile->width, size);
+    EXPECT_EQ(a->modeTile->height, size);
+    EXPECT_EQ(firstDifference(stripsContent(a), reference(a)), size_t(-1)) << size;
+    EXPECT_EQ(firstDifference(stripsContent(b), reference(b)), size_t(-1)) << size;
+  }
+  EXPECT_EQ(renderTileSizeClamp(prefsGet(prefsKeyTileSize)), 128);
 }
