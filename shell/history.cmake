@@ -18,3 +18,8 @@ if(TARGET shell)
     ${CMAKE_CURRENT_LIST_DIR}/history.cpp
     ${CMAKE_CURRENT_LIST_DIR}/historyPalette.cpp)
 endif()
+
+# The canvas view's routing; the least forms of the tools it calls are among the shell's stand-ins.
+if(TARGET shell)
+  target_sources(shell PRIVATE ${CMAKE_CURRENT_LIST_DIR}/canvasRouting.cpp)
+endif()
