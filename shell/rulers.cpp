@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/prefs.h"
+#include "shell/project.h"
 #include "shell/rulerMath.h"
 #include "shell/toolServices.h"
 #include "wg/draw.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-GridRulerHooks hooks;
 int snapEnabled;
 POINT crossPoint;
 int32_t prevTool;
@@ -26,12 +26,29 @@ enum { rulerControlId = 2 };
 const COLORREF rulerTextColor = 0x64C8C8;
 const COLORREF rulerMarkColor = 0x0000FF;
 
-GridRulerState* stateOf(HWND window) { return window && hooks.stateOf ? hooks.stateOf(window) : nullptr; }
+Project* stateOf(HWND window) { return gridProjectOf(window); }
 
-double zoomOf(const GridRulerState* s) {
+double zoomOf(const Project* s) {
   double num = s->zoomNum > 0 ? s->zoomNum : 1.0, den = s->zoomDen > 0 ? s->zoomDen : 1.0;
   return num / den;
 }
+
+// View and image coordinates through the view's own geometry.
+void toImage(const Project* s, POINT view, POINT* image, double* rx, double* ry) {
+  int32_t x = 0, y = 0, remX = 0, remY = 0;
+  viewPointToImage(s->view, view.x, view.y, &x, &y, &remX, &remY);
+  image->x = x;
+  image->y = y;
+  *rx = remX;
+  *ry = remY;
+}
+void fromImage(const Project* s, POINT image, POINT* view) {
+  int32_t x = 0, y = 0;
+  viewPointFromImage(s->view, &x, &y, image.x, image.y);
+  view->x = x;
+  view->y = y;
+}
+HWND windowOf(const Project* s) { return s && s->view ? GetParent(s->view) : nullptr; }
 
 void fillBox(HDC dc, int x, int y, int w, int h, HBRUSH brush) {
   RECT r = {x, y, x + w, y + h};
@@ -52,7 +69,7 @@ int penStyleOf(uint32_t style) {
 // Remainder following the sign of the origin, so a negative origin starts before the edge.
 int32_t firstLine(int32_t origin, int32_t cell) { return origin % cell; }
 
-void rulerPaint(HWND window, HDC dc, GridRulerState* s, bool horizontal) {
+void rulerPaint(HWND window, HDC dc, Project* s, bool horizontal) {
   RECT client;
   GetClientRect(window, &client);
   int w = client.right, h = client.bottom;
@@ -84,8 +101,8 @@ void rulerPaint(HWND window, HDC dc, GridRulerState* s, bool horizontal) {
   int32_t extent = horizontal ? viewRect.right - 1 : viewRect.bottom - 1;
   POINT v0 = {0, 0}, v1 = {horizontal ? extent : 0, horizontal ? 0 : extent}, i0, i1;
   double r0x, r0y, r1x, r1y;
-  gridPointToImage(s, v0, &i0, &r0x, &r0y);
-  gridPointToImage(s, v1, &i1, &r1x, &r1y);
+  toImage(s, v0, &i0, &r0x, &r0y);
+  toImage(s, v1, &i1, &r1x, &r1y);
   uint32_t unit = prefsGet(horizontal ? prefsKeyRulerHorizontalUnit : prefsKeyRulerVerticalUnit, nullptr);
   double scale = rulerUnitScale(unit, s->resolution, horizontal ? s->width : s->height);
   int32_t start = horizontal ? i0.x : i0.y, end = horizontal ? i1.x : i1.y;
@@ -93,11 +110,11 @@ void rulerPaint(HWND window, HDC dc, GridRulerState* s, bool horizontal) {
                                   s->zoomNum > 0 ? s->zoomNum : 1.0, scale);
   if (ppu > 0) {
     double step = rulerLabelStep(ppu);
-    int32_t origin = horizontal ? s->gridOrigin.x : s->gridOrigin.y;
+    int32_t origin = s->gridOrigin[horizontal ? 0 : 1];
     std::vector<RulerMinorMark> minor = rulerMinorMarks(step, ppu);
     for (const RulerMark& m : rulerMarks(start, end, origin, step, scale)) {
       POINT image = {horizontal ? m.imageCoord : 0, horizontal ? 0 : m.imageCoord}, view;
-      gridPointFromImage(s, image, &view);
+      fromImage(s, image, &view);
       int p = horizontal ? view.x : view.y;
       char label[16];
       int n = std::snprintf(label, sizeof label, "%d", m.label);
@@ -117,7 +134,7 @@ void rulerPaint(HWND window, HDC dc, GridRulerState* s, bool horizontal) {
   DeleteObject(font);
 }
 
-void cornerPaint(HWND window, HDC dc, const GridRulerState* s) {
+void cornerPaint(HWND window, HDC dc, const Project* s) {
   RECT client;
   GetClientRect(window, &client);
   FillRect(dc, &client, wgGetSysColorBrush(15));
@@ -180,40 +197,14 @@ int stripClassRegister() {
 
 }  // namespace
 
-void gridRulerSetHooks(const GridRulerHooks* h) {
-  if (h) hooks = *h;
-  else hooks = GridRulerHooks{};
+Project* gridProjectOf(HWND window) {
+  if (!window) return nullptr;
+  if (Project* p = projectFromWindow(window)) return p;
+  return projectFromWindow(GetParent(window));
 }
 
-void gridPointToImage(const GridRulerState* s, POINT view, POINT* image, double* remainderX, double* remainderY) {
-  if (!s || !image) return;
-  if (hooks.pointToImage) {
-    double rx = 0, ry = 0;
-    hooks.pointToImage(s, view, image, &rx, &ry);
-    if (remainderX) *remainderX = rx;
-    if (remainderY) *remainderY = ry;
-    return;
-  }
-  double z = zoomOf(s), x = view.x / z, y = view.y / z;
-  image->x = (LONG)std::floor(x);
-  image->y = (LONG)std::floor(y);
-  if (remainderX) *remainderX = (x - image->x) * (s->zoomNum > 0 ? s->zoomNum : 1.0);
-  if (remainderY) *remainderY = (y - image->y) * (s->zoomNum > 0 ? s->zoomNum : 1.0);
-}
-
-void gridPointFromImage(const GridRulerState* s, POINT image, POINT* view) {
-  if (!s || !view) return;
-  if (hooks.pointFromImage) {
-    hooks.pointFromImage(s, image, view);
-    return;
-  }
-  double z = zoomOf(s);
-  view->x = (LONG)std::trunc(image.x * z);
-  view->y = (LONG)std::trunc(image.y * z);
-}
-
-int gridDrawState(const GridRulerState* s, HDC dc) {
-  if (!s || !dc) return 0;
+int gridDrawProject(Project* s, HDC dc) {
+  if (!s || !dc || !s->view) return 0;
   COLORREF line = prefsGet(prefsKeyGridLineColor, nullptr), back = prefsGet(prefsKeyGridBackgroundColor, nullptr);
   if (!s->gridShown) return 0;
   int32_t cw = s->gridCellWidth > 0 ? s->gridCellWidth : gridDefaultCell;
@@ -221,8 +212,8 @@ int gridDrawState(const GridRulerState* s, HDC dc) {
   // Cells closer than 8 view pixels are drawn doubled; the project keeps its own values.
   for (int i = 0; i < 30; ++i) {
     POINT o = {0, 0}, c = {cw, ch}, vo, vc;
-    gridPointFromImage(s, o, &vo);
-    gridPointFromImage(s, c, &vc);
+    fromImage(s, o, &vo);
+    fromImage(s, c, &vc);
     bool narrow = vc.x - vo.x < gridMinimumViewCell, low = vc.y - vo.y < gridMinimumViewCell;
     if (!narrow && !low) break;
     if (narrow && cw < (1 << 29)) cw *= 2;
@@ -233,10 +224,10 @@ int gridDrawState(const GridRulerState* s, HDC dc) {
   if (s->gridStyle == 1) return 0;
   int count = 0;
   if (s->gridStyle == 4) {
-    for (int32_t y = firstLine(s->gridOrigin.y, ch); y < s->height; y += ch) {
-      for (int32_t x = firstLine(s->gridOrigin.x, cw); x < s->width; x += cw) {
+    for (int32_t y = firstLine(s->gridOrigin[1], ch); y < s->height; y += ch) {
+      for (int32_t x = firstLine(s->gridOrigin[0], cw); x < s->width; x += cw) {
         POINT image = {x, y}, v;
-        gridPointFromImage(s, image, &v);
+        fromImage(s, image, &v);
         for (int d = -2; d <= 2; ++d) SetPixel(dc, v.x + d, v.y, line);
         for (int d : {-2, -1, 1, 2}) SetPixel(dc, v.x, v.y + d, line);
         ++count;
@@ -257,16 +248,16 @@ int gridDrawState(const GridRulerState* s, HDC dc) {
   }
   SetBkColor(dc, back);
   HGDIOBJ old = SelectObject(dc, pen);
-  for (int32_t y = firstLine(s->gridOrigin.y, ch); y < s->height; y += ch) {
+  for (int32_t y = firstLine(s->gridOrigin[1], ch); y < s->height; y += ch) {
     POINT image = {0, y}, v;
-    gridPointFromImage(s, image, &v);
+    fromImage(s, image, &v);
     MoveToEx(dc, v.x, v.y, nullptr);
     LineTo(dc, v.x + zoomedWidth, v.y);
     ++count;
   }
-  for (int32_t x = firstLine(s->gridOrigin.x, cw); x < s->width; x += cw) {
+  for (int32_t x = firstLine(s->gridOrigin[0], cw); x < s->width; x += cw) {
     POINT image = {x, 0}, v;
-    gridPointFromImage(s, image, &v);
+    fromImage(s, image, &v);
     MoveToEx(dc, v.x, v.y, nullptr);
     LineTo(dc, v.x, v.y + zoomedHeight);
     ++count;
@@ -277,35 +268,35 @@ int gridDrawState(const GridRulerState* s, HDC dc) {
   return count;
 }
 
-int gridDraw(HWND view, HDC dc) { return gridDrawState(stateOf(view), dc); }
+int gridDraw(HWND view, HDC dc) { return gridDrawProject(stateOf(view), dc); }
 
 int gridSnapPoint(HWND view, int* x, int* y) {
   if (!x || !y) return 0;
-  GridRulerState* s = stateOf(view);
+  Project* s = stateOf(view);
   if (!s || !snapEnabled) return 1;
   // A cell of 0 snaps by 32, as the grid is drawn.
-  *x = gridSnapValue(*x, s->gridOrigin.x, s->gridCellWidth);
-  *y = gridSnapValue(*y, s->gridOrigin.y, s->gridCellHeight);
+  *x = gridSnapValue(*x, s->gridOrigin[0], s->gridCellWidth);
+  *y = gridSnapValue(*y, s->gridOrigin[1], s->gridCellHeight);
   return 1;
 }
 
 int gridIsShown(HWND view) {
-  GridRulerState* s = stateOf(view);
+  Project* s = stateOf(view);
   return s ? (s->gridShown ? 1 : 0) : 0;
 }
 
 int gridSetOrigin(HWND view, int x, int y) {
-  GridRulerState* s = stateOf(view);
+  Project* s = stateOf(view);
   if (!s) return 0;
-  s->gridOrigin.x = x;
-  s->gridOrigin.y = y;
+  s->gridOrigin[0] = x;
+  s->gridOrigin[1] = y;
   return 1;
 }
 
 void gridSetSnap(int flag) { snapEnabled = flag ? 1 : 0; }
 int gridGetSnap() { return snapEnabled; }
 
-int projectUpdateGridSpacing(GridRulerState* s) {
+int projectUpdateGridSpacing(Project* s) {
   if (!s) return 0;
   double resolution = s->resolution >= 1 ? s->resolution : 1;
   int32_t cells[2];
@@ -313,11 +304,13 @@ int projectUpdateGridSpacing(GridRulerState* s) {
     double thousandths = prefsGet(axis ? prefsKeyGridCellHeight : prefsKeyGridCellWidth, nullptr) / 1000.0;
     uint32_t unit = prefsGet(axis ? prefsKeyGridCellHeightUnit : prefsKeyGridCellWidthUnit, nullptr);
     double pixels = thousandths * rulerUnitScale(unit, resolution, axis ? s->height : s->width);
-    cells[axis] = pixels >= 1 && pixels < 1e9 ? (int32_t)(pixels + 0.5) : gridDefaultCell;
+    // The record keeps 16-bit cells.
+    cells[axis] = pixels >= 1 && pixels <= 65535 ? (int32_t)(pixels + 0.5) : gridDefaultCell;
+    if (cells[axis] > 65535) cells[axis] = 65535;
   }
-  s->gridCellWidth = cells[0];
-  s->gridCellHeight = cells[1];
-  s->gridStyle = prefsGet(prefsKeyGridStyle, nullptr);
+  s->gridCellWidth = (uint16_t)cells[0];
+  s->gridCellHeight = (uint16_t)cells[1];
+  s->gridStyle = (uint16_t)prefsGet(prefsKeyGridStyle, nullptr);
   s->gridShown = prefsGet(prefsKeyGridOn, nullptr) ? 1 : 0;
   return 1;
 }
@@ -334,7 +327,7 @@ int rulerClassRegister(HINSTANCE instance) {
 }
 
 int rulersCreate(HWND projectWindow) {
-  GridRulerState* s = stateOf(projectWindow);
+  Project* s = stateOf(projectWindow);
   if (!s) return 0;
   s->rulerHeight = rulerDefaultHeight;
   s->rulerWidth = rulerDefaultWidth;
@@ -349,7 +342,7 @@ int rulersCreate(HWND projectWindow) {
 }
 
 int rulersDestroy(HWND projectWindow) {
-  GridRulerState* s = stateOf(projectWindow);
+  Project* s = stateOf(projectWindow);
   if (!s) return 0;
   HWND* slots[3] = {&s->horizontalRuler, &s->verticalRuler, &s->rulerCorner};
   for (HWND* slot : slots) {
@@ -360,28 +353,29 @@ int rulersDestroy(HWND projectWindow) {
 }
 
 int rulersShown(HWND projectWindow) {
-  GridRulerState* s = stateOf(projectWindow);
+  Project* s = stateOf(projectWindow);
   return s && (s->horizontalRuler || s->verticalRuler) ? 1 : 0;
 }
 
 int rulerSetPlacement(HWND projectWindow, uint32_t placement) {
-  GridRulerState* s = stateOf(projectWindow);
+  Project* s = stateOf(projectWindow);
   if (!s) return 0;
   s->rulerPlacement = placement;
   return 1;
 }
 
 uint32_t rulerGetPlacement(HWND projectWindow) {
-  GridRulerState* s = stateOf(projectWindow);
+  Project* s = stateOf(projectWindow);
   return s ? s->rulerPlacement : 0;
 }
 
 int rulersLayout(HWND projectWindow) {
-  GridRulerState* s = stateOf(projectWindow);
+  Project* s = stateOf(projectWindow);
   if (!s) return 0;
   RECT client;
   GetClientRect(projectWindow, &client);
   RulerLayout l;
+  // The table's sizes are those rulersCreate sets.
   if (!rulerLayoutCompute(s->rulerPlacement, client.right, client.bottom, &l)) return 0;
   struct {
     HWND window;
@@ -412,7 +406,7 @@ void rulerSetCrossPoint(POINT point) { crossPoint = point; }
 int32_t rulerGetPrevTool() { return prevTool; }
 
 LRESULT CALLBACK rulerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  GridRulerState* s = stateOf(window);
+  Project* s = stateOf(window);
   bool horizontal = s && window == s->horizontalRuler, vertical = s && window == s->verticalRuler;
   switch (message) {
     case WM_MOUSEMOVE: {
@@ -453,7 +447,7 @@ LRESULT CALLBACK rulerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case WM_LBUTTONDBLCLK:
       if (!s) break;
-      s->gridOrigin = POINT{0, 0};
+      s->gridOrigin[0] = s->gridOrigin[1] = 0;
       if (s->horizontalRuler || s->verticalRuler) {
         repaint(s->horizontalRuler);
         repaint(s->verticalRuler);
@@ -473,12 +467,12 @@ LRESULT CALLBACK rulerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-int projectOpenStrip(GridRulerState* s) {
-  if (!s || !s->projectWindow) return 0;
+int projectOpenStrip(Project* s) {
+  if (!s || !windowOf(s)) return 0;
   if (s->stripWindow) return 1;
   if (!stripClassRegister()) return 0;
   HWND* cell = new HWND(nullptr);
-  *cell = CreateWindowExA(0, stripClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, stripHeight, s->projectWindow,
+  *cell = CreateWindowExA(0, stripClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, stripHeight, windowOf(s),
                           nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!*cell) {
     delete cell;
@@ -489,35 +483,35 @@ int projectOpenStrip(GridRulerState* s) {
   return 1;
 }
 
-int projectCloseStrip(GridRulerState* s) {
+int projectCloseStrip(Project* s) {
   if (!s || !s->stripWindow) return 0;
   HWND strip = *s->stripWindow;
   delete s->stripWindow;
   s->stripWindow = nullptr;
   if (strip) DestroyWindow(strip);
   // The view takes the room back.
-  if (s->projectWindow) {
+  if (HWND window = windowOf(s)) {
     RECT r;
-    GetClientRect(s->projectWindow, &r);
-    SendMessageA(s->projectWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+    GetClientRect(window, &r);
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
   }
   return 1;
 }
 
-int projectHasStrip(const GridRulerState* s) { return s && s->stripWindow && *s->stripWindow ? 1 : 0; }
+int projectHasStrip(const Project* s) { return s && s->stripWindow && *s->stripWindow ? 1 : 0; }
 
 int projectStripHeight() { return stripHeight; }
 
-int projectPlaceStrip(GridRulerState* s) {
-  if (!projectHasStrip(s) || !s->projectWindow) return 0;
+int projectPlaceStrip(Project* s) {
+  if (!projectHasStrip(s) || !windowOf(s)) return 0;
   RECT r;
-  GetClientRect(s->projectWindow, &r);
+  GetClientRect(windowOf(s), &r);
   MoveWindow(*s->stripWindow, 0, r.bottom - stripHeight, r.right, stripHeight, TRUE);
   repaint(*s->stripWindow);
   return 1;
 }
 
-int projectSetStripText(GridRulerState* s, const char* text) {
+int projectSetStripText(Project* s, const char* text) {
   if (!projectHasStrip(s) || !text) return 0;
   HWND field = GetDlgItem(*s->stripWindow, stripEditId);
   if (!field) return 0;

@@ -1,5 +1,6 @@
 // The grid drawn into a memory context, snapping through a view, the ruler windows of a project
-// window in every placement with the origin reset and the cursor mark, and the progress strip.
+// window in every placement with the origin reset and the cursor mark, and the progress strip, on
+// project windows in an MDI client of the test's own frame.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -7,7 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "image/blend.h"
 #include "shell/prefs.h"
+#include "shell/project.h"
 #include "shell/rulerMath.h"
 #include "shell/rulers.h"
 #include "wg/edit.h"
@@ -15,46 +18,21 @@
 
 namespace {
 
-GridRulerState* current;
-int sizeMessages;
+HWND frame, client;
 
-GridRulerState* stateOfWindow(HWND window) {
-  if (!current || !window) return nullptr;
-  if (window == current->projectWindow || window == current->view || GetParent(window) == current->projectWindow)
-    return current;
-  return nullptr;
+LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
 }
 
-LRESULT CALLBACK projectProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SIZE && current && window == current->projectWindow) {
-    ++sizeMessages;
-    RECT r;
-    GetClientRect(window, &r);
-    int bottom = r.bottom - (projectHasStrip(current) ? projectStripHeight() : 0);
-    if (current->view) MoveWindow(current->view, 0, 0, r.right, bottom, TRUE);
-    return 0;
+void pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
   }
-  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 HINSTANCE self() { return GetModuleHandleA(nullptr); }
-
-void classesOnce() {
-  static bool done;
-  if (done) return;
-  done = true;
-  wgInit(self());
-  rulerClassRegister(self());
-  WNDCLASSA c = {};
-  c.lpfnWndProc = projectProc;
-  c.hInstance = self();
-  c.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  c.lpszClassName = "TestProjectWindow";
-  RegisterClassA(&c);
-  c.lpfnWndProc = DefWindowProcA;
-  c.lpszClassName = "TestCanvasView";
-  RegisterClassA(&c);
-}
 
 struct Dib {
   HDC dc = nullptr;
@@ -83,63 +61,82 @@ struct Dib {
   }
   // As a COLORREF (red in the low byte).
   COLORREF at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xDEAD;
     uint32_t p = pixels[(size_t)y * width + x] & 0xFFFFFF;
     return ((p & 0xFF) << 16) | (p & 0xFF00) | (p >> 16);
   }
 };
 
-GridRulerState gridState(int32_t size, int32_t cell, uint32_t style, float zoomNum, float zoomDen) {
-  GridRulerState s = {};
-  s.gridShown = 1;
-  s.gridStyle = style;
-  s.gridCellWidth = s.gridCellHeight = cell;
-  s.width = s.height = size;
-  s.zoomNum = zoomNum;
-  s.zoomDen = zoomDen;
-  s.resolution = 72;
-  return s;
-}
-
 class Rulers : public testing::Test {
  protected:
-  GridRulerState state = {};
+  Project* p = nullptr;
+  HWND window = nullptr;
+
+  static void SetUpTestSuite() {
+    wgInit(self());
+    blendTablesInit();
+    ASSERT_EQ(projectWindowRegisterClass(self()), 1);
+    ASSERT_EQ(rulerClassRegister(self()), 1);
+    WNDCLASSA c = {};
+    c.lpfnWndProc = testFrameProc;
+    c.hInstance = self();
+    c.lpszClassName = "RulersTestFrame";
+    RegisterClassA(&c);
+    frame = CreateWindowExA(0, "RulersTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000, 740,
+                            nullptr, nullptr, self(), nullptr);
+    ASSERT_NE(frame, nullptr);
+    CLIENTCREATESTRUCT ccs = {};
+    ccs.idFirstChild = 1;
+    RECT r;
+    GetClientRect(frame, &r);
+    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, r.right, r.bottom,
+                             frame, nullptr, self(), &ccs);
+    ASSERT_NE(client, nullptr);
+    ShowWindow(frame, SW_SHOW);
+    projectSetMdiClient(client);
+  }
   void SetUp() override {
-    classesOnce();
     prefsInit();
-    GridRulerHooks h = {};
-    h.stateOf = stateOfWindow;
-    gridRulerSetHooks(&h);
-    sizeMessages = 0;
+    projectWindowResetCascade();
   }
   void TearDown() override {
-    if (state.projectWindow) {
-      rulersDestroy(state.projectWindow);
-      projectCloseStrip(&state);
-      DestroyWindow(state.projectWindow);
-    }
-    current = nullptr;
-    gridRulerSetHooks(nullptr);
     gridSetSnap(0);
+    if (!window || !IsWindow(window)) return;
+    rulersDestroy(window);
+    projectCloseStrip(p);
+    projectClearFlags(p, projectFlagModified);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 5000 && IsWindow(window); ++i) {
+      pump();
+      Sleep(1);
+    }
   }
-  void makeWindows(int width, int height) {
-    state = gridState(200, 32, 2, 1, 1);
-    current = &state;
-    RECT r = {0, 0, width, height};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    state.projectWindow = CreateWindowExA(0, "TestProjectWindow", "p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
-                                          r.right - r.left, r.bottom - r.top, nullptr, nullptr, self(), nullptr);
-    ASSERT_NE(state.projectWindow, nullptr) << GetLastError();
-    state.view = CreateWindowExA(0, "TestCanvasView", "", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
-                                 state.projectWindow, nullptr, self(), nullptr);
-    RECT c;
-    GetClientRect(state.projectWindow, &c);
-    ASSERT_EQ(c.right, width);
-    ASSERT_EQ(c.bottom, height);
+  void open(int32_t size) {
+    p = projectCreate("grid", size, size, 8);
+    ASSERT_NE(p, nullptr);
+    window = projectOpenWindow(p);
+    ASSERT_NE(window, nullptr);
+    pump();
+  }
+  void grid(int32_t cell, uint16_t style) {
+    p->gridShown = 1;
+    p->gridStyle = style;
+    p->gridCellWidth = p->gridCellHeight = (uint16_t)cell;
+  }
+  POINT viewOf(int32_t x, int32_t y) {
+    int32_t vx = 0, vy = 0;
+    viewPointFromImage(p->view, &vx, &vy, x, y);
+    return POINT{vx, vy};
+  }
+  Dib* viewDib() {
+    RECT r;
+    GetClientRect(p->view, &r);
+    return new Dib(r.right, r.bottom);
   }
   RECT placeOf(HWND child) {
     RECT r;
     GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, state.projectWindow, reinterpret_cast<POINT*>(&r), 2);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
     return r;
   }
 };
@@ -148,84 +145,109 @@ class Rulers : public testing::Test {
 
 TEST_F(Rulers, GridCellsCloserThanEightPixelsAreDrawnDoubled) {
   // A 64-pixel canvas with 4-pixel cells: every 8 pixels at 100%, every 12 view pixels at 300%.
+  open(64);
+  grid(4, 2);
   struct Case {
     float num, den;
     int lines, spacing;
   };
   const Case cases[] = {{1, 1, 16, 8}, {3, 1, 32, 12}, {1, 2, 8, 8}};
   for (const Case& c : cases) {
-    GridRulerState s = gridState(64, 4, 2, c.num, c.den);
-    Dib dib(200, 200);
-    EXPECT_EQ(gridDrawState(&s, dib.dc), c.lines) << c.num << "/" << c.den;
+    p->zoomNum = c.num;
+    p->zoomDen = c.den;
+    Dib* dib = viewDib();
+    POINT o = viewOf(0, 0);
+    EXPECT_EQ(gridDraw(p->view, dib->dc), c.lines) << c.num << "/" << c.den;
     GdiFlush();
-    EXPECT_EQ(dib.at(5, c.spacing), 0xA4A4A4u) << c.num;
-    EXPECT_EQ(dib.at(5, c.spacing - 1), 0xFFFFFFu) << c.num;
-    EXPECT_EQ(dib.at(c.spacing, 5), 0xA4A4A4u) << c.num;
-    EXPECT_EQ(s.gridCellWidth, 4);
+    EXPECT_EQ(dib->at(o.x + 5, o.y + c.spacing), 0xA4A4A4u) << c.num;
+    EXPECT_EQ(dib->at(o.x + 5, o.y + c.spacing - 1), 0xFFFFFFu) << c.num;
+    EXPECT_EQ(dib->at(o.x + c.spacing, o.y + 5), 0xA4A4A4u) << c.num;
+    EXPECT_EQ(p->gridCellWidth, 4);
+    delete dib;
   }
 }
 
 TEST_F(Rulers, GridStylesAndOrigin) {
-  Dib dib(100, 100);
-  GridRulerState s = gridState(64, 32, 4, 1, 1);
-  EXPECT_EQ(gridDrawState(&s, dib.dc), 4);  // plus marks at (0,0), (32,0), (0,32), (32,32)
+  open(64);
+  grid(32, 4);
+  Dib* dib = viewDib();
+  POINT o = viewOf(0, 0);
+  EXPECT_EQ(gridDraw(p->view, dib->dc), 4);  // plus marks at (0,0), (32,0), (0,32), (32,32)
   GdiFlush();
-  EXPECT_EQ(dib.at(34, 32), 0xA4A4A4u);
-  EXPECT_EQ(dib.at(32, 34), 0xA4A4A4u);
-  EXPECT_EQ(dib.at(34, 34), 0xFFFFFFu);
-  EXPECT_EQ(dib.at(35, 32), 0xFFFFFFu);
-  for (uint32_t style : {1u, 3u, 128u}) {
-    s.gridStyle = style;
-    EXPECT_EQ(gridDrawState(&s, dib.dc), 0) << style;
+  EXPECT_EQ(dib->at(o.x + 34, o.y + 32), 0xA4A4A4u);
+  EXPECT_EQ(dib->at(o.x + 32, o.y + 34), 0xA4A4A4u);
+  EXPECT_EQ(dib->at(o.x + 34, o.y + 34), 0xFFFFFFu);
+  EXPECT_EQ(dib->at(o.x + 35, o.y + 32), 0xFFFFFFu);
+  for (uint16_t style : {1, 3, 128}) {
+    p->gridStyle = style;
+    EXPECT_EQ(gridDraw(p->view, dib->dc), 0) << style;
   }
-  for (uint32_t style : {8u, 16u, 32u, 64u}) {
-    s.gridStyle = style;
-    EXPECT_EQ(gridDrawState(&s, dib.dc), 4) << style;
+  for (uint16_t style : {8, 16, 32, 64}) {
+    p->gridStyle = style;
+    EXPECT_EQ(gridDraw(p->view, dib->dc), 4) << style;
   }
-  s.gridStyle = 2;
-  s.gridShown = 0;
-  EXPECT_EQ(gridDrawState(&s, dib.dc), 0);
+  p->gridStyle = 2;
+  p->gridShown = 0;
+  EXPECT_EQ(gridDraw(p->view, dib->dc), 0);
   // A negative origin starts before the canvas edge; a cell of 0 is drawn as 32.
-  s = gridState(64, 8, 2, 1, 1);
-  s.gridOrigin = {-3, 0};
-  EXPECT_EQ(gridDrawState(&s, dib.dc), 8 + 9);
-  s = gridState(64, 0, 2, 1, 1);
-  EXPECT_EQ(gridDrawState(&s, dib.dc), 4);
-  EXPECT_EQ(gridDrawState(nullptr, dib.dc), 0);
+  grid(8, 2);
+  p->gridOrigin[0] = -3;
+  EXPECT_EQ(gridDraw(p->view, dib->dc), 8 + 9);
+  p->gridOrigin[0] = 0;
+  grid(0, 2);
+  EXPECT_EQ(gridDraw(p->view, dib->dc), 4);
+  EXPECT_EQ(gridDraw(nullptr, dib->dc), 0);
+  EXPECT_EQ(gridDraw(frame, dib->dc), 0);
+  delete dib;
+}
+
+TEST_F(Rulers, GridSpacingFromThePreferences) {
+  open(100);
+  p->resolution = 72;
+  EXPECT_EQ(projectUpdateGridSpacing(p), 1);
+  EXPECT_EQ(p->gridCellWidth, 32);
+  EXPECT_EQ(p->gridStyle, 2);
+  EXPECT_EQ(p->gridShown, 0);
+  prefsSet(0x30200, 1);
+  EXPECT_EQ(projectUpdateGridSpacing(p), 1);
+  EXPECT_EQ(p->gridShown, 1);
 }
 
 TEST_F(Rulers, SnapThroughTheView) {
-  makeWindows(300, 200);
-  gridSetOrigin(state.view, 10, 10);
+  open(200);
+  grid(32, 2);
+  gridSetOrigin(p->view, 10, 10);
   int x = 9, y = 42;
-  EXPECT_EQ(gridSnapPoint(state.view, &x, &y), 1);
+  EXPECT_EQ(gridSnapPoint(p->view, &x, &y), 1);
   EXPECT_EQ(x, 9);  // snapping is off
   gridSetSnap(1);
   EXPECT_EQ(gridGetSnap(), 1);
-  EXPECT_EQ(gridSnapPoint(state.view, &x, &y), 1);
+  EXPECT_EQ(gridSnapPoint(p->view, &x, &y), 1);
   EXPECT_EQ(x, -22);
   EXPECT_EQ(y, 42);
-  EXPECT_EQ(gridIsShown(state.view), 1);
+  EXPECT_EQ(gridIsShown(p->view), 1);
   EXPECT_EQ(gridIsShown(nullptr), 0);
 }
 
 TEST_F(Rulers, WindowsFollowTheirPlacement) {
-  const int W = 400, H = 300;
-  makeWindows(W, H);
-  ASSERT_EQ(rulersCreate(state.projectWindow), 1);
-  EXPECT_EQ(rulersShown(state.projectWindow), 1);
-  EXPECT_EQ(state.rulerHeight, 26);
-  EXPECT_EQ(state.rulerWidth, 30);
+  open(200);
+  RECT c;
+  GetClientRect(window, &c);
+  const int W = c.right, H = c.bottom;
+  ASSERT_EQ(rulersCreate(window), 1);
+  EXPECT_EQ(rulersShown(window), 1);
+  EXPECT_EQ(p->rulerHeight, 26);
+  EXPECT_EQ(p->rulerWidth, 30);
   for (uint32_t placement : {1u, 2u, 4u, 8u}) {
-    rulerSetPlacement(state.projectWindow, placement);
-    EXPECT_EQ(rulerGetPlacement(state.projectWindow), placement);
-    ASSERT_EQ(rulersLayout(state.projectWindow), 1);
+    rulerSetPlacement(window, placement);
+    EXPECT_EQ(rulerGetPlacement(window), placement);
+    ASSERT_EQ(rulersLayout(window), 1);
     RulerLayout want;
     rulerLayoutCompute(placement, W, H, &want);
     struct {
       HWND window;
       RulerBox box;
-    } parts[] = {{state.horizontalRuler, want.horizontal}, {state.verticalRuler, want.vertical}, {state.rulerCorner, want.corner}};
+    } parts[] = {{p->horizontalRuler, want.horizontal}, {p->verticalRuler, want.vertical}, {p->rulerCorner, want.corner}};
     for (auto& p : parts) {
       RECT r = placeOf(p.window);
       EXPECT_EQ(r.left, p.box.x) << placement;
@@ -234,71 +256,82 @@ TEST_F(Rulers, WindowsFollowTheirPlacement) {
       EXPECT_EQ(r.bottom - r.top, p.box.height) << placement;
     }
   }
-  EXPECT_EQ(rulersDestroy(state.projectWindow), 1);
-  EXPECT_EQ(rulersShown(state.projectWindow), 0);
+  EXPECT_EQ(rulersDestroy(window), 1);
+  EXPECT_EQ(rulersShown(window), 0);
 }
 
 TEST_F(Rulers, OriginResetMarkAndPainting) {
-  makeWindows(400, 300);
-  ASSERT_EQ(rulersCreate(state.projectWindow), 1);
-  rulerSetPlacement(state.projectWindow, rulerTopLeft);
-  rulersLayout(state.projectWindow);
+  open(300);
+  ASSERT_EQ(rulersCreate(window), 1);
+  rulerSetPlacement(window, rulerTopLeft);
+  rulersLayout(window);
   // Every unit paints without trouble, at every zoom and even without a resolution.
   for (float zoom : {0.25f, 1.0f, 4.0f}) {
-    state.zoomNum = zoom >= 1 ? zoom : 1;
-    state.zoomDen = zoom >= 1 ? 1 : 1 / zoom;
-    state.resolution = zoom == 4.0f ? 0 : 72;
-    for (HWND w : {state.horizontalRuler, state.verticalRuler, state.rulerCorner}) {
-      RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    p->zoomNum = zoom >= 1 ? zoom : 1;
+    p->zoomDen = zoom >= 1 ? 1 : 1 / zoom;
+    p->resolution = zoom == 4.0f ? 0 : 72;
+    for (uint32_t unit = 0; unit <= 6; ++unit) {
+      prefsInit();
+      // The units come from a read, the only way they change.
+      uint8_t seq[8 + 8 + 24 + 8] = {};
+      seq[8] = 2;
+      seq[12] = 24;
+      for (int i = 0; i < 6; ++i) seq[16 + 4 * i] = (uint8_t)unit;
+      seq[40] = 1;
+      prefsDecode(seq, sizeof seq);
+      for (HWND w : {p->horizontalRuler, p->verticalRuler, p->rulerCorner})
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     }
   }
-  SendMessageA(state.horizontalRuler, WM_MOUSEMOVE, 0, MAKELPARAM(57, 3));
-  EXPECT_EQ(state.rulerMarkX, 57);
-  SendMessageA(state.verticalRuler, WM_MOUSEMOVE, 0, MAKELPARAM(3, 41));
-  EXPECT_EQ(state.rulerMarkY, 41);
+  SendMessageA(p->horizontalRuler, WM_MOUSEMOVE, 0, MAKELPARAM(57, 3));
+  EXPECT_EQ(p->rulerMarkX, 57);
+  SendMessageA(p->verticalRuler, WM_MOUSEMOVE, 0, MAKELPARAM(3, 41));
+  EXPECT_EQ(p->rulerMarkY, 41);
 
-  state.gridOrigin = {12, 34};
-  SendMessageA(state.horizontalRuler, WM_LBUTTONDBLCLK, 0, 0);
-  EXPECT_EQ(state.gridOrigin.x, 0);
-  EXPECT_EQ(state.gridOrigin.y, 0);
+  p->gridOrigin[0] = 12;
+  p->gridOrigin[1] = 34;
+  SendMessageA(p->horizontalRuler, WM_LBUTTONDBLCLK, 0, 0);
+  EXPECT_EQ(p->gridOrigin[0], 0);
+  EXPECT_EQ(p->gridOrigin[1], 0);
   // The drag starts with the temporary tool and ends with the tool that was current.
-  SendMessageA(state.verticalRuler, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-  SendMessageA(state.verticalRuler, WM_LBUTTONUP, 0, 0);
+  SendMessageA(p->verticalRuler, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  SendMessageA(p->verticalRuler, WM_LBUTTONUP, 0, 0);
   EXPECT_EQ(rulerGetCrossPoint().x, 0);
 }
 
 TEST_F(Rulers, ProgressStripGivesTheViewItsHeightBack) {
-  const int W = 320, H = 240;
-  makeWindows(W, H);
-  EXPECT_EQ(projectHasStrip(&state), 0);
-  EXPECT_EQ(projectCloseStrip(&state), 0);
-  ASSERT_EQ(projectOpenStrip(&state), 1);
-  EXPECT_EQ(projectHasStrip(&state), 1);
-  RECT r = placeOf(*state.stripWindow);
+  open(100);
+  RECT c;
+  GetClientRect(window, &c);
+  const int W = c.right, H = c.bottom;
+  int32_t viewHeight = placeOf(p->view).bottom - placeOf(p->view).top;
+  EXPECT_EQ(projectHasStrip(p), 0);
+  EXPECT_EQ(projectCloseStrip(p), 0);
+  ASSERT_EQ(projectOpenStrip(p), 1);
+  EXPECT_EQ(projectHasStrip(p), 1);
+  RECT r = placeOf(*p->stripWindow);
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, H - 25);
   EXPECT_EQ(r.right, W);
   EXPECT_EQ(r.bottom, H);
-  HWND field = GetDlgItem(*state.stripWindow, stripEditId);
+  HWND field = GetDlgItem(*p->stripWindow, stripEditId);
   ASSERT_NE(field, nullptr);
   EXPECT_FALSE(IsWindowEnabled(field));
   RECT f = placeOf(field);
-  MapWindowPoints(state.projectWindow, *state.stripWindow, reinterpret_cast<POINT*>(&f), 2);
+  MapWindowPoints(window, *p->stripWindow, reinterpret_cast<POINT*>(&f), 2);
   EXPECT_EQ(f.left, 4);
   EXPECT_EQ(f.top, 4);
   EXPECT_EQ(f.right - f.left, W - 8);
   EXPECT_EQ(f.bottom - f.top, 25 - 8);
-  ASSERT_EQ(projectSetStripText(&state, "Exporting image 40%"), 1);
+  ASSERT_EQ(projectSetStripText(p, "Exporting image 40%"), 1);
   char text[64] = {};
   wgEditGetText(field, text, sizeof text);
   EXPECT_STREQ(text, "Exporting image 40%");
   // The project window lays its view out short of the strip while it is there.
-  SendMessageA(state.projectWindow, WM_SIZE, 0, 0);
-  EXPECT_EQ(placeOf(state.view).bottom, H - 25);
-  int before = sizeMessages;
-  ASSERT_EQ(projectCloseStrip(&state), 1);
-  EXPECT_EQ(projectHasStrip(&state), 0);
-  EXPECT_EQ(state.stripWindow, nullptr);
-  EXPECT_GT(sizeMessages, before);
-  EXPECT_EQ(placeOf(state.view).bottom, H);
+  SendMessageA(window, WM_SIZE, 0, MAKELPARAM(W, H));
+  EXPECT_LE(placeOf(p->view).bottom, H - 25);
+  ASSERT_EQ(projectCloseStrip(p), 1);
+  EXPECT_EQ(projectHasStrip(p), 0);
+  EXPECT_EQ(p->stripWindow, nullptr);
+  EXPECT_EQ(placeOf(p->view).bottom - placeOf(p->view).top, viewHeight);
 }
