@@ -8,6 +8,7 @@
 
 #include "image/blend.h"
 #include "image/colorModel.h"
+#include "image/placedClip.h"
 
 int fillColorToImageMode(const uint8_t* color, int32_t colorMode, int32_t imageMode, uint8_t* out) {
   if (!color || !out) return 0;
@@ -68,37 +69,7 @@ void walkMasked(Image* view, int k, const Image* mask, const Image* base, Kernel
   }
 }
 
-struct Placed {
-  int64_t x, y;
-  int32_t imageWidth, imageHeight;
-};
-
-// Rectangles of one size, clipped in order, every cut moving all of them alike.
-int clipPlaced(Placed* r, int count, int64_t* width, int64_t* height) {
-  for (int i = 0; i < count; ++i) {
-    if (r[i].x < 0) {
-      const int64_t e = -r[i].x;
-      for (int j = 0; j < count; ++j) r[j].x += e;
-      *width -= e;
-    }
-    if (r[i].y < 0) {
-      const int64_t e = -r[i].y;
-      for (int j = 0; j < count; ++j) r[j].y += e;
-      *height -= e;
-    }
-    if (r[i].x + *width > r[i].imageWidth) *width = r[i].imageWidth - r[i].x;
-    if (r[i].y + *height > r[i].imageHeight) *height = r[i].imageHeight - r[i].y;
-    if (*width <= 0 || *height <= 0) return 0;
-  }
-  return 1;
-}
-
-int stackView(Image* view, const Image* image, const Placed& at, int64_t width, int64_t height) {
-  *view = *image;
-  return imageSetView(view, image, int32_t(at.x), int32_t(at.y), int32_t(width), int32_t(height));
-}
-
-Placed placed(const Image* image, int32_t x, int32_t y) { return Placed{x, y, image->width, image->height}; }
+using namespace enginePlaced;
 
 uint8_t clampOpacity(int32_t opacity) { return uint8_t(std::clamp<int32_t>(opacity, 0, 255)); }
 
