@@ -294,6 +294,12 @@ TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
   ASSERT_TRUE(run.start(folder));
   HWND screen = run.waitForWindow("MainScreenClass", 60000);
   ASSERT_NE(screen, nullptr) << run.output();
+  // The screen window shows before the rest is made: wait for the tool box row, made last, and
+  // for the loop to answer.
+  for (int i = 0; i < 300 && !FindWindowExA(screen, nullptr, "WGToolBarClass", nullptr); ++i) Sleep(100);
+  ASSERT_NE(FindWindowExA(screen, nullptr, "WGToolBarClass", nullptr), nullptr);
+  DWORD_PTR answer = 1;
+  ASSERT_NE(SendMessageTimeoutA(screen, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 30000, &answer), 0);
 
   char title[64] = {};
   GetWindowTextA(screen, title, sizeof title);
@@ -319,9 +325,6 @@ TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
             WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
   EXPECT_EQ(GetWindowLongA(screen, GWL_STYLE) & WS_CAPTION, 0);
 
-  // The loop answers: a message sent to the frame comes back.
-  DWORD_PTR answer = 1;
-  EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
 
   Sleep(1500);
   EXPECT_TRUE(screenshotWrite(programFolder() + "\\..\\startupScreenshot.png"));
