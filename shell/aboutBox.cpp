@@ -91,7 +91,12 @@ LRESULT CALLBACK aboutBoxProc(HWND box, UINT message, WPARAM, LPARAM) {
 }  // namespace
 
 int aboutBoxShow(int, int, int) {
-  wgFrameDialogBox(screenGetWindow(), "About Ardentia...", 0, 0, 640, 360, aboutBoxProc, 0);
+  INT_PTR shown = wgFrameDialogBox(screenGetWindow(), "About Ardentia...", 0, 0, 640, 360, aboutBoxProc, 0);
+  // Without its box the splash's scan still has to run: start-up relies on it to find 'Math'.
+  if (shown == -1 && !scanDone) {
+    pluginFoldersRegister();
+    scanDone = 1;
+  }
   return 1;
 }
 
