@@ -58,6 +58,8 @@ std::string quoted(const std::string& file, const Line& l, size_t pos) {
   for (size_t i = 0; i < raw.size(); ++i) {
     unsigned char c = (unsigned char)raw[i];
     if (c == 0xC2 && i + 1 < raw.size() && (unsigned char)raw[i + 1] == 0xB0) {
+      // An octal digit right after the escape would join it.
+      if (i + 2 < raw.size() && raw[i + 2] >= '0' && raw[i + 2] <= '7') fail(file, l.number, "digit after a degree sign");
       out += "\\260";
       ++i;
     } else if (c >= 0x80) {
