@@ -49,10 +49,20 @@ int raxoBufferInfoFromImage(const Image* image, RaxoBufferInfo* buffer);
 // Reads an open picture into an image of its size and mode (without progress); 1 when every row
 // was read.
 int raxoReadIntoImage(void* file, Image* image);
+// Why raxoImageLoad gave no image: the stages of the open commands' messages.
+enum RaxoLoadFailure {
+  raxoLoadDone = 0,
+  raxoLoadUnknownType = 1,   // no loader knows the file
+  raxoLoadCannotOpen = 2,    // the loader refused it, or its size or mode cannot be read
+  raxoLoadNoInformation = 3,
+  raxoLoadNoMemory = 4,
+  raxoLoadReadFailed = 5     // the file gave out before its last row
+};
 // Opens, describes and reads a picture as a new image of its own size and mode, a palette picture
 // with a copy of its palette attached (256 entries, freed with the image by raxoImageFree); 0 for
-// a file of no known type, one that cannot be opened or read, or a failed allocation.
-Image* raxoImageLoad(void* context, const char* path);
+// a file of no known type, one that cannot be opened or read, or a failed allocation, with the
+// reason in failure when it is given.
+Image* raxoImageLoad(void* context, const char* path, int* failure = nullptr);
 int raxoImageFree(Image* image);
 
 // The texts of the picture-information panel: "Monochrome" ... "Lab" (null for other modes) and

@@ -162,19 +162,24 @@ int raxoReadIntoImage(void* file, Image* image) {
   return raxoRead(file, planes[0], planes[1], planes[2], planes[3]);
 }
 
-Image* raxoImageLoad(void* context, const char* path) {
+Image* raxoImageLoad(void* context, const char* path, int* failure) {
+  int reason = raxoLoadDone;
+  Image* image = nullptr;
+  void* file = nullptr;
+  const RaxoPictureInfo* info = nullptr;
   uint32_t type = raxoGetFileType(context, path);
-  if (!type) return nullptr;
-  void* file = raxoOpenFile(path, type);
-  if (!file) return nullptr;
-  const RaxoPictureInfo* info = raxoGetPictureInfo(file);
-  Image* image = info ? imageCreate(info->width, info->height, int32_t(info->colorMode)) : nullptr;
-  bool ok = image && raxoReadIntoImage(file, image);
-  if (ok && info->colorMode == 4) {
+  if (!type) reason = raxoLoadUnknownType;
+  else if (!(file = raxoOpenFile(path, type))) reason = raxoLoadCannotOpen;
+  else if (!(info = raxoGetPictureInfo(file))) reason = raxoLoadNoInformation;
+  else if (!(image = imageCreate(info->width, info->height, int32_t(info->colorMode)))) reason = raxoLoadNoMemory;
+  else if (!raxoReadIntoImage(file, image)) reason = raxoLoadReadFailed;
+  if (!reason && info->colorMode == 4) {
     const RaxoPalette* palette = raxoReadPalette(file);
     uint8_t* colours = static_cast<uint8_t*>(std::calloc(1, 3 * raxoPaletteEntries));
-    ok = palette && colours;
-    if (ok) {
+    if (!palette || !colours) {
+      std::free(colours);
+      reason = palette ? raxoLoadNoMemory : raxoLoadNoInformation;
+    } else {
       for (int i = 0; i < raxoPaletteEntries; ++i) {
         colours[3 * i] = palette->red[i];
         colours[3 * i + 1] = palette->green[i];
@@ -182,13 +187,12 @@ Image* raxoImageLoad(void* context, const char* path) {
       }
       image->channels[0].palette = colours;
       image->channels[0].paletteSize = raxoPaletteEntries;
-    } else {
-      std::free(colours);
     }
   }
-  raxoCloseFile(file);
-  if (!ok) {
-    raxoImageFree(image);
+  if (file) raxoCloseFile(file);
+  if (failure) *failure = reason;
+  if (reason) {
+    if (image) imageFree(image);
     return nullptr;
   }
   return image;

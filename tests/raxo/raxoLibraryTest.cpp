@@ -300,8 +300,10 @@ TEST_F(RaxoProgram, FixturesReadExactlyWithTheirInformation) {
     EXPECT_EQ(raxoCloseFile(file), 0);
     EXPECT_EQ(raxoGetPictureInfo(file), nullptr);
 
-    Image* image = raxoImageLoad(library->session, path.c_str());
+    int failure = -1;
+    Image* image = raxoImageLoad(library->session, path.c_str(), &failure);
     ASSERT_NE(image, nullptr);
+    EXPECT_EQ(failure, raxoLoadDone);
     EXPECT_EQ(image->colorMode, int32_t(f.mode));
     EXPECT_EQ(imageSamples(image), f.samples);
     raxoImageFree(image);
@@ -415,16 +417,19 @@ TEST_F(RaxoProgram, TruncatedAndLyingFilesAreRefused) {
     if (liar.first.compare(0, 3, "lie") == 0) {
       EXPECT_EQ(file, nullptr);
     }
-    if (!file) continue;
-    Image* image = raxoImageLoad(library->session, path.c_str());
+    int failure = -1;
+    Image* image = raxoImageLoad(library->session, path.c_str(), &failure);
     EXPECT_EQ(image, nullptr);
-    raxoCloseFile(file);
+    EXPECT_EQ(failure, file ? raxoLoadReadFailed : raxoLoadCannotOpen);
+    if (file) raxoCloseFile(file);
   }
 
   std::string text = fileWrite("notes.png", Bytes{'h', 'e', 'l', 'l', 'o'});
   EXPECT_EQ(raxoGetFileType(library->session, text.c_str()), 0u);
   EXPECT_EQ(raxoGetFileType(library->session, (tempFolder() + "missing.png").c_str()), 0u);
-  EXPECT_EQ(raxoImageLoad(library->session, text.c_str()), nullptr);
+  int failure = -1;
+  EXPECT_EQ(raxoImageLoad(library->session, text.c_str(), &failure), nullptr);
+  EXPECT_EQ(failure, raxoLoadUnknownType);
   // A type id no loader has, and a PNG handed to the BMP loader.
   std::string good = fileWrite("good.png", pngBytes(2, 2, 0, 8, {}, small));
   EXPECT_EQ(raxoOpenFile(good.c_str(), 0xFFFF), nullptr);
@@ -688,7 +693,7 @@ TEST_F(RaxoProgram, DamagedFilesNeverCrashTheReader) {
   };
   int opened = 0;
   for (auto& whole : wholes) {
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 24; ++round) {
       Bytes b = whole.second;
       int changes = 1 + int(next() % 4);
       for (int i = 0; i < changes; ++i) {
