@@ -15,6 +15,7 @@
 #include "shell/mainFrame.h"
 #include "shell/paletteServices.h"
 #include "shell/prefs.h"
+#include "shell/project.h"
 #include "shell/toolServices.h"
 #include "wg/scheme.h"
 #include "wg/toolkit.h"
@@ -40,11 +41,8 @@ int systemMessageBox(HWND owner, const char* text, const char* caption, UINT typ
 }
 StartupMessageBoxProc messageBoxProc = systemMessageBox;
 
-// The windows of the project windows, canvas views and rulers get their own procedures with
-// those windows; until then the classes exist with the default behaviour.
-LRESULT CALLBACK projectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefMDIChildProcA(window, message, wParam, lParam);
-}
+// The rulers get their own procedure with their windows; until then the class exists with the
+// default behaviour.
 LRESULT CALLBACK rulerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
