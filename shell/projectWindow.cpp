@@ -8,6 +8,8 @@
 #include "shell/project.h"
 #include "shell/projectServices.h"
 #include "shell/startup.h"
+#include "shell/toolHandlers.h"
+#include "shell/toolServices.h"
 #include "shell/viewGeometry.h"
 #include "wg/messageBox.h"
 
@@ -225,6 +227,16 @@ LRESULT CALLBACK projectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
       onDestroy(window, wParam, lParam);
       break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: {
+      // A transform in progress takes the keys (Enter, Escape, modifiers); else the held modifiers
+      // change the tool's cursor.
+      Project* active = projectGetActive();
+      if (!active || !transformFrameHandleMessage(active, message, wParam, lParam)) toolSetCursor(toolGetCurrent());
+      break;
+    }
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(window, &ps);
