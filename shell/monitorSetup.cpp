@@ -9,6 +9,7 @@
 #include "host/serverRegistry.h"
 #include "image/lookup.h"
 #include "shell/prefs.h"
+#include "shell/project.h"
 #include "shell/startup.h"
 #include "wg/messageBox.h"
 
@@ -19,7 +20,11 @@ int frameMessage(const char* text, const char* caption) {
   return wgMessageBox(frameGetWindow(), text, caption, MB_OK | MB_ICONSTOP);
 }
 MonitorSetupMessageProc messageProc = frameMessage;
-MonitorSetupRedrawProc redrawProc;
+
+void redrawEveryProject() {
+  for (Project* p = projectGetFirst(); p; p = projectGetNext(p)) projectRedraw(p);
+}
+MonitorSetupRedrawProc redrawProc = redrawEveryProject;
 
 bool gammaIsUsable(float g) {
   return std::isfinite(g) && g >= 1.0f / prefsGammaExponentMax && g <= (float)monitorGammaMax;
@@ -32,7 +37,7 @@ MonitorSetupMessageProc monitorSetupSetMessageProc(MonitorSetupMessageProc proc)
   return old;
 }
 
-void monitorSetupSetRedrawProc(MonitorSetupRedrawProc proc) { redrawProc = proc; }
+void monitorSetupSetRedrawProc(MonitorSetupRedrawProc proc) { redrawProc = proc ? proc : redrawEveryProject; }
 
 int cmdMonitorSetup() {
   ServerRecord* server = serverFind("MonitorCalibrator", "Default");
@@ -61,10 +66,12 @@ int cmdMonitorSetup() {
   if (params.result == 1 && gammaIsUsable(gammas[0]) && gammaIsUsable(gammas[1]) && gammaIsUsable(gammas[2])) {
     for (int channel = 0; channel < 3; ++channel) prefsSetGammaExponent(channel, 1.0f / gammas[channel]);
     prefsBuildGammaTables();
-    if (redrawProc) redrawProc();
+    redrawProc();
     applied = 1;
   }
   hostSendMessage(instance, serverMessageClose, &open);
   serverInstanceDestroy(instance);
   return applied;
 }
+
+LRESULT cmdMonitorSetup(HWND, WPARAM, LPARAM) { return cmdMonitorSetup(); }

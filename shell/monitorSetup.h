@@ -1,6 +1,8 @@
 // Project > Preferences > Monitor Setup...: a MonitorCalibrator plug-in server changes the three
 // gamma exponents of the monitor correction.
 #pragma once
+#include <windows.h>
+
 #include <cstdint>
 
 #include "host/pluginApi.h"
@@ -22,9 +24,12 @@ enum { monitorGammaMax = 10 };
 
 // The command; 1 when new gammas were applied.
 int cmdMonitorSetup();
+// The same as the frame's command handler.
+LRESULT cmdMonitorSetup(HWND frame, WPARAM wParam, LPARAM lParam);
 // How the command shows its messages (the toolkit's message box on the main frame by default).
 typedef int (*MonitorSetupMessageProc)(const char* text, const char* caption);
 MonitorSetupMessageProc monitorSetupSetMessageProc(MonitorSetupMessageProc proc);
-// Redraws every open project in full after new tables (nothing until the project windows exist).
+// What redraws every open project in full after new tables (by default each project window's
+// project, first to last); null for the default.
 typedef void (*MonitorSetupRedrawProc)();
 void monitorSetupSetRedrawProc(MonitorSetupRedrawProc proc);
