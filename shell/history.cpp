@@ -317,3 +317,23 @@ uint32_t historyItemProc(WGShelfEvent* e) {
   }
   return 1;
 }
+
+uint32_t historyMenuStepCount(Project* p) {
+  HistoryStore s = storeOf(p);
+  return historyStoreCount(&s);
+}
+
+uint32_t historyMenuUndoCount(Project* p) {
+  HistoryStore s = storeOf(p);
+  return historyStoreUndoCount(&s);
+}
+
+uint32_t historyMenuRedoCount(Project* p) {
+  HistoryStore s = storeOf(p);
+  return historyStoreRedoCount(&s);
+}
+
+int historyMenuStepName(Project* p, uint32_t index, char* out, size_t size) {
+  HistoryStore s = storeOf(p);
+  return historyStoreEntryName(&s, index, out, size);
+}

@@ -33,6 +33,12 @@ int historyTrim(Project* project);
 int historyGetUndoTitle(Project* project, char* out, size_t size);
 int historyGetRedoTitle(Project* project, char* out, size_t size);
 
+// The counts and names in the form the menu state reads them (its history source).
+uint32_t historyMenuStepCount(Project* project);
+uint32_t historyMenuUndoCount(Project* project);
+uint32_t historyMenuRedoCount(Project* project);
+int historyMenuStepName(Project* project, uint32_t index, char* out, size_t size);
+
 HistoryEntry* historyGetEntry(Project* project, uint32_t index);
 uint16_t historyGetItemHeight();
 

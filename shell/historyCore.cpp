@@ -78,21 +78,21 @@ int historyStoreAdd(HistoryStore* s, const HistoryStepDesc* desc) {
     }
     return 0;
   }
-  int32_t c = s->getCurrent(s->context);
-  uint32_t n = s->count(s->context);
-  if (c == 0 && *s->allUndone) c = -1;
-  while (n > 0 && int32_t(n) > c + 1) {
-    s->remove(s->context, n - 1);
-    n = s->count(s->context);
-  }
+  // The entry first: when it cannot be made the history stays exactly as it was.
   HistoryEntry* e = historyEntryCreate(s->project, desc);
   if (!e) {
     if (desc->callback) {
       void* record = desc->record;
       desc->callback(s->project, historyActionFree, nullptr, &record);
     }
-    if (n) s->setCurrent(s->context, int32_t(n) - 1);
     return 0;
+  }
+  int32_t c = s->getCurrent(s->context);
+  uint32_t n = s->count(s->context);
+  if (c == 0 && *s->allUndone) c = -1;
+  while (n > 0 && int32_t(n) > c + 1) {
+    s->remove(s->context, n - 1);
+    n = s->count(s->context);
   }
   if (!s->append(s->context, e)) {
     historyEntryFree(e);

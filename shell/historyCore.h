@@ -62,8 +62,9 @@ HistoryEntry* historyEntryCreate(Project* project, const HistoryStepDesc* desc);
 void historyEntryFree(HistoryEntry* entry);
 
 // Drops the redo tail, appends the step and makes it current, trims to the levels, clears the
-// everything-undone flag and marks the project modified. 0 when the entry cannot be made; the record
-// has then been freed and the history is as before.
+// everything-undone flag and marks the project modified. 0 when the step cannot be kept; the record
+// has then been freed (the history is as before, except that a list refusing the entry has lost its
+// redo tail already).
 int historyStoreAdd(HistoryStore* store, const HistoryStepDesc* desc);
 // Keeps at most the levels' count of entries and never removes the current one: done entries go
 // oldest first, then undone ones from the newest end, so every state that undo and redo can reach
