@@ -62,3 +62,5 @@ HWND projectDemoOpen() {
   if (!window) projectDestroy(p);
   return window;
 }
+
+LRESULT cmdOpenDemoProject(HWND, WPARAM, LPARAM) { return projectDemoOpen() ? 1 : 0; }

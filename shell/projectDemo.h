@@ -11,3 +11,5 @@ struct Project;
 Project* projectDemoCreate(int32_t width, int32_t height, uint32_t colorMode);
 // Creates the demo project and opens its window; the window, or null.
 HWND projectDemoOpen();
+// The debug command of test builds, as a command handler of the frame.
+LRESULT cmdOpenDemoProject(HWND frame, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 
 #include "shell/display.h"
 #include "shell/project.h"
+#include "shell/toolHandlers.h"
 #include "shell/viewGeometry.h"
 
 namespace {
@@ -158,6 +159,8 @@ void viewPaint(HWND view) {
   }
   DeleteObject(background);
   ValidateRect(view, nullptr);
+  // A transform in progress draws its frame over the picture.
+  if (p->transformFrame) transformFrameHandleMessage(p, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   EndPaint(view, &ps);
 }
 
