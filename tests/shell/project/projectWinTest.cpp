@@ -274,6 +274,10 @@ TEST_F(ProjectWindows, RequestStormWhileLayersChangeAndTheWindowCloses) {
     } else {
       // Closed in the middle of a pass: the window goes once the pass has ended.
       displayRenderRect(p, 0, 0, 260, 190);
+      if (p->renderThread) {
+        SendMessageA(w, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(IsWindow(w));
+      }
     }
     PostMessageA(w, WM_CLOSE, 0, 0);
     for (int i = 0; i < 20000 && IsWindow(w); ++i) {
@@ -749,4 +753,19 @@ TEST_F(ProjectWindows, TileSizeChangesReachEveryProjectsBuffers) {
     EXPECT_EQ(firstDifference(stripsContent(b), reference(b)), size_t(-1)) << size;
   }
   EXPECT_EQ(renderTileSizeClamp(prefsGet(prefsKeyTileSize)), 128);
+}
+
+// A canvas size change rebuilds the strips for the new size while passes may run.
+TEST_F(ProjectWindows, SizeChangeRebuildsTheDisplay) {
+  Project* p = makeProject("Resized", 200, 150, 8);
+  HWND w = projectOpenWindow(p);
+  ASSERT_NE(w, nullptr);
+  for (int i = 0; i < 20; ++i) displayRenderRect(p, i * 5, i * 3, 90, 70);
+  ASSERT_EQ(projectSetSize(p, 333, 222, 1), 1);
+  waitIdle(p);
+  int32_t rows = 0;
+  for (DisplayStrip* s = p->displayStrips; s; s = s->next) rows += s->height;
+  EXPECT_EQ(rows, 222);
+  EXPECT_EQ(p->displayWidth, 333);
+  EXPECT_EQ(firstDifference(stripsContent(p), reference(p)), size_t(-1));
 }
