@@ -32,7 +32,9 @@ int readChunkHeader(ChunkFile* file, ChunkHeader* header) {
 }
 
 int writeAll(ChunkFile* file, const void* bytes, size_t count) {
-  return fwrite(bytes, 1, count, file->stream) == count;
+  if (fwrite(bytes, 1, count, file->stream) == count) return 1;
+  file->writeFailed = 1;
+  return 0;
 }
 
 }  // namespace
@@ -73,14 +75,25 @@ ChunkFile* chunkFileOpen(const char* path, int mode) {
   return file;
 }
 
-void chunkFileClose(ChunkFile* file) {
-  if (!file) return;
+void chunkFileClose(ChunkFile* file) { chunkFileFinish(file); }
+
+int chunkFileFinish(ChunkFile* file) {
+  if (!file) return 0;
+  int ok = 1;
   if (file->mode == 1 && file->stream && !file->terminated) {
     ChunkHeader term = {chunkTagTerm, 0};
     chunkFileWriteChunk(file, &term, 0);
   }
-  if (file->stream) fclose(file->stream);
+  if (file->mode == 1 && file->writeFailed) ok = 0;
+  if (file->stream && fclose(file->stream) != 0 && file->mode == 1) ok = 0;
   free(file);
+  return ok;
+}
+
+long chunkFileBytesLeft(ChunkFile* file) {
+  if (!file || !file->stream || file->mode != 0) return 0;
+  long at = ftell(file->stream);
+  return at < 0 || at > file->size ? 0 : file->size - at;
 }
 
 int chunkFileSetByteOrder(ChunkFile* file, uint16_t mark) {
@@ -129,8 +142,7 @@ int chunkFileWriteChunk(ChunkFile* file, const ChunkHeader* header, const void* 
 
 int chunkFileWriteRaw(ChunkFile* file, const void* bytes, uint32_t count) {
   if (!file || !bytes || count == 0 || !file->stream) return 0;
-  fwrite(bytes, 1, count, file->stream);
-  return 1;
+  return writeAll(file, bytes, count);
 }
 
 int chunkFileReadRaw(ChunkFile* file, void* bytes, uint32_t count) {
@@ -138,7 +150,7 @@ int chunkFileReadRaw(ChunkFile* file, void* bytes, uint32_t count) {
   size_t got = fread(bytes, 1, count, file->stream);
   // Bytes past the end read as zero, never as what the buffer held before.
   if (got < count) memset(static_cast<uint8_t*>(bytes) + got, 0, count - got);
-  return 1;
+  return got == count;
 }
 
 int chunkFileFind(ChunkFile* file, uint32_t tag, void** buffer, uint32_t capacity, uint32_t* length) {

@@ -33,14 +33,22 @@ struct ChunkFile {
   long currentChunk;
   long size;  // bytes in the file when reading
   int terminated;
+  int writeFailed;  // a write of this record did not go through
 };
 
 ChunkFile* chunkFileOpen(const char* path, int mode);
 void chunkFileClose(ChunkFile* file);
+// The same, answering whether every byte of a written file went out (1) or a write or the close
+// failed (0); for a reader 1.
+int chunkFileFinish(ChunkFile* file);
+// Bytes from the current position to the end of a file opened for reading.
+long chunkFileBytesLeft(ChunkFile* file);
 int chunkFileSetByteOrder(ChunkFile* file, uint16_t mark);
 int chunkFileWriteSignature(ChunkFile* file);
 int chunkFileWriteHeader(ChunkFile* file, uint32_t type, uint32_t version, uint32_t reserved);
 int chunkFileWriteChunk(ChunkFile* file, const ChunkHeader* header, const void* data);
+// Raw transfers at the current position: 0 for a null argument, a count of 0, or a transfer that
+// did not move every byte (a short read leaves the missing bytes zero).
 int chunkFileWriteRaw(ChunkFile* file, const void* bytes, uint32_t count);
 int chunkFileReadRaw(ChunkFile* file, void* bytes, uint32_t count);
 // Finds the first chunk with the tag and reads its data. With *buffer null the data goes into a new

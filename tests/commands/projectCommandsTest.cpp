@@ -1,0 +1,251 @@
+// The Project menu's file commands under Wine, the requesters answered by their seam.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/projectCommands.h"
+#include "host/fileRequester.h"
+#include "image/blend.h"
+#include "image/object.h"
+#include "image/objectList.h"
+#include "shell/prefs.h"
+#include "shell/project.h"
+#include "wg/testing/modalSeam.h"
+#include "wg/toolkit.h"
+
+namespace {
+HWND frame, client;
+
+LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
+}
+
+void pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// The answers of the requesters: the file buffer they would fill, or a cancel.
+struct SeamScript {
+  std::vector<std::string> answers;  // "" cancels; "\0"-joined strings answer several files
+  std::vector<int> dialogs;
+};
+SeamScript script;
+
+int seam(FileRequesterCall* call, void*) {
+  script.dialogs.push_back(call->dialog);
+  if (script.answers.empty()) return 0;
+  std::string answer = script.answers.front();
+  script.answers.erase(script.answers.begin());
+  if (answer.empty() || answer.size() + 2 > call->fileSize) return 0;
+  memcpy(call->file, answer.data(), answer.size());
+  call->file[answer.size()] = 0;
+  call->file[answer.size() + 1] = 0;
+  call->filterIndex = 1;
+  return 1;
+}
+
+std::string tempFolder() {
+  char folder[MAX_PATH];
+  GetTempPathA(sizeof folder, folder);
+  std::string f(folder);
+  if (!f.empty() && f.back() == '\\') f.pop_back();
+  return f;
+}
+
+void closeAll() {
+  for (HWND w; (w = projectTableGetActiveWindow()) != nullptr;) {
+    if (Project* p = projectFromWindow(w)) projectClearFlags(p, projectFlagModified);
+    SendMessageA(w, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 5000 && IsWindow(w); ++i) {
+      pump();
+      Sleep(1);
+    }
+    if (IsWindow(w)) break;
+  }
+}
+
+class ProjectCommands : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    wgInit(instance);
+    blendTablesInit();
+    prefsInit();
+    ASSERT_EQ(projectWindowRegisterClass(instance), 1);
+    WNDCLASSA c = {};
+    c.lpfnWndProc = testFrameProc;
+    c.hInstance = instance;
+    c.lpszClassName = "FilesTestFrame";
+    RegisterClassA(&c);
+    frame = CreateWindowExA(0, "FilesTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000, 740,
+                            nullptr, nullptr, instance, nullptr);
+    ASSERT_NE(frame, nullptr);
+    CLIENTCREATESTRUCT ccs = {};
+    ccs.idFirstChild = 1;
+    RECT r;
+    GetClientRect(frame, &r);
+    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, r.right,
+                             r.bottom, frame, nullptr, instance, &ccs);
+    ASSERT_NE(client, nullptr);
+    ShowWindow(frame, SW_SHOW);
+    projectSetMdiClient(client);
+  }
+  void SetUp() override {
+    wgSeamInstall();
+    wgSeamClear();
+    fileRequesterSetSeam(seam, nullptr);
+    script = SeamScript();
+  }
+  void TearDown() override {
+    closeAll();
+    fileRequesterSetSeam(nullptr, nullptr);
+    wgSeamRemove();
+  }
+};
+
+void paint(Object* o) {
+  Image* image = o->image;
+  for (int c = 0; c < image->channelCount; ++c)
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x)
+        image->channels[c].firstSample[y * imageChannelStride(image, c) + x * image->channels[c].pixelStep] =
+            uint8_t(x * 3 + y * 5 + c * 40);
+}
+
+}  // namespace
+
+TEST_F(ProjectCommands, NewSaveCloseOpenGivesEverythingBack) {
+  // New: the dialog answered OK with its stored values changed to 40 x 30 grey, white.
+  NewProjectSettings* s = newProjectGetSettings();
+  s->width = 40;
+  s->height = 30;
+  s->colorMode = 2;
+  s->contents = newProjectContentsWhite;
+  wgSeamAnswer(1);
+  wgSeamAnswerField(16386, "40");
+  wgSeamAnswerField(16387, "30");
+  wgSeamAnswerField(16385, "Sketch");
+  cmdNewProject(frame, 40004, 0);
+  Project* p = projectGetActive();
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->name, "Sketch");
+  EXPECT_EQ(p->width, 40);
+  EXPECT_EQ(p->height, 30);
+  EXPECT_EQ(p->colorMode, 2u);
+  EXPECT_TRUE(projectIsModified(p));
+  EXPECT_FALSE(projectHasFilePath(p));
+  ASSERT_EQ(objectListCount(p->objectList), 1u);
+  Object* background = objectListGetAt(p->objectList, 0);
+  EXPECT_STREQ(background->name, "Background");
+  EXPECT_EQ(background->image->channels[0].firstSample[0], 255);
+  paint(background);
+  background->opacity = 123;
+  background->blendMode = 8;
+  background->x = 2;
+
+  // Save on a project without a file opens Save As; the chosen path is kept.
+  std::string path = tempFolder() + "\\filesCommandsTest.kvr";
+  remove(path.c_str());
+  script.answers = {path};
+  cmdSaveProject(frame, 40007, 0);
+  ASSERT_EQ(script.dialogs, std::vector<int>({fileDialogSaveProject}));
+  EXPECT_FALSE(projectIsModified(p));
+  EXPECT_TRUE(projectHasFilePath(p));
+  EXPECT_STREQ(p->path, path.c_str());
+  EXPECT_EQ(pathIsProjectFile(path.c_str()), 1);
+  // Not modified: Save writes nothing and asks nothing.
+  cmdSaveProject(frame, 40007, 0);
+  EXPECT_EQ(script.dialogs.size(), 1u);
+  EXPECT_STREQ(recentListGet()->entries[0].path, path.c_str());
+
+  std::vector<uint8_t> pixels(background->image->channels[0].firstSample,
+                              background->image->channels[0].firstSample + imageChannelStride(background->image, 0) * 30);
+  cmdCloseProject(frame, 40006, 0);
+  for (int i = 0; i < 2000 && projectGetActive(); ++i) {
+    pump();
+    Sleep(1);
+  }
+  ASSERT_EQ(projectGetActive(), nullptr);
+
+  // Open through the requester (several files allowed; one chosen).
+  script.answers = {path};
+  cmdOpenProject(frame, 40003, 0);
+  EXPECT_EQ(script.dialogs.back(), int(fileDialogOpenPictures));
+  Project* q = projectGetActive();
+  ASSERT_NE(q, nullptr);
+  EXPECT_STREQ(q->name, "filesCommandsTest");
+  EXPECT_EQ(q->width, 40);
+  EXPECT_EQ(q->colorMode, 2u);
+  ASSERT_EQ(objectListCount(q->objectList), 1u);
+  Object* back = objectListGetAt(q->objectList, 0);
+  EXPECT_STREQ(back->name, "Background");
+  EXPECT_EQ(back->opacity, 123u);
+  EXPECT_EQ(back->blendMode, 8u);
+  EXPECT_EQ(back->x, 2);
+  EXPECT_EQ(std::vector<uint8_t>(back->image->channels[0].firstSample,
+                                 back->image->channels[0].firstSample + imageChannelStride(back->image, 0) * 30),
+            pixels);
+
+  // Save All writes every project that has a file, modified or not.
+  remove(path.c_str());
+  cmdSaveAll(frame, 40103, 0);
+  EXPECT_EQ(pathIsProjectFile(path.c_str()), 1);
+  remove(path.c_str());
+}
+
+TEST_F(ProjectCommands, SeveralFilesOpenInOrderAndRecentItemsReopen) {
+  std::string folder = tempFolder();
+  const char* names[] = {"filesA.kvr", "filesB.kvr"};
+  for (const char* n : names) {
+    NewProjectSettings* s = newProjectGetSettings();
+    s->width = 8;
+    s->height = 8;
+    s->colorMode = 8;
+    s->resolutionUnit = 0;
+    s->widthUnit = s->heightUnit = 4;
+    s->contents = newProjectContentsTransparent;
+    strcpy(s->name, n);
+    Project* p = newProjectCreate(frame, s);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(objectListCount(p->objectList), 0u);
+    ASSERT_EQ(projectSaveToPath(p, (folder + "\\" + n).c_str()), 1);
+  }
+  closeAll();
+  script.answers = {folder + std::string(1, '\0') + names[0] + std::string(1, '\0') + names[1]};
+  cmdOpenProject(frame, 40003, 0);
+  EXPECT_EQ(projectCount(), 2u);
+  EXPECT_STREQ(projectGetActive()->name, "filesB");
+  EXPECT_STREQ(recentListGet()->entries[0].label, "filesB.kvr");
+  EXPECT_STREQ(recentListGet()->entries[1].label, "filesA.kvr");
+  closeAll();
+  HMENU menu = CreatePopupMenu();
+  recentMenuBuild(menu);
+  char label[300] = "";
+  GetMenuStringA(menu, 0, label, sizeof label, MF_BYPOSITION);
+  EXPECT_STREQ(label, "filesB.kvr\tCtrl+L");
+  EXPECT_EQ(GetMenuItemID(menu, 1), 65501u);
+  cmdOpenRecent(frame, 65501, 0);
+  ASSERT_NE(projectGetActive(), nullptr);
+  EXPECT_STREQ(projectGetActive()->name, "filesA");
+  EXPECT_STREQ(recentListGet()->entries[0].label, "filesA.kvr");
+  // A file that is not a project: no project, the picture path's message.
+  std::string junk = folder + "\\filesJunk.txt";
+  FILE* f = fopen(junk.c_str(), "wb");
+  fputs("junk", f);
+  fclose(f);
+  uint32_t before = projectCount();
+  EXPECT_EQ(projectOpenPath(frame, junk.c_str()), 0);
+  EXPECT_EQ(projectCount(), before);
+  remove(junk.c_str());
+  for (const char* n : names) remove((folder + "\\" + n).c_str());
+  DestroyMenu(menu);
+}
