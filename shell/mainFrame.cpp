@@ -2,6 +2,7 @@
 
 #include "shell/aboutBox.h"
 #include "shell/prefs.h"
+#include "shell/profile.h"
 #include "shell/startup.h"
 #include "shell/toolServices.h"
 
@@ -133,6 +134,7 @@ LRESULT CALLBACK frameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case WM_CLOSE:
       SendMessageA(window, WM_COMMAND, 40025, 0);
+      configWrite("pcnf", 1);
       DestroyWindow(window);
       return 0;
     case WM_COMMAND: {

@@ -21,3 +21,7 @@ if(WIN32 AND TARGET shell)
     target_link_libraries(prefsWin PUBLIC prefsCore shell host wg image gdi32 user32 advapi32)
   endif()
 endif()
+if(TARGET prefsWin)
+  # Start-up loads the profile and the frame writes the configuration when it closes.
+  target_link_libraries(shell PUBLIC prefsWin)
+endif()

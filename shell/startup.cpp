@@ -15,6 +15,7 @@
 #include "shell/mainFrame.h"
 #include "shell/paletteServices.h"
 #include "shell/prefs.h"
+#include "shell/profile.h"
 #include "shell/project.h"
 #include "shell/toolServices.h"
 #include "wg/scheme.h"
@@ -257,6 +258,8 @@ int startupRun(HINSTANCE instance) {
   }
   frameSetFullScreen(0);
   screenRelayout();
+  // The user profile: the start counted, the configuration over the defaults.
+  profileLoad();
   // 22: the shelves and the current brush.
   brushShelfCreate(0);
   penShelfCreate(0);

@@ -17,3 +17,8 @@ endif()
 if(TARGET prefsWinTest AND TARGET calibratorApply)
   add_dependencies(prefsWinTest calibratorApply calibratorRefuse calibratorNan calibratorZero)
 endif()
+if(TARGET prefsWin AND TARGET Ardentia)
+  # The program itself, started twice in a copy of its folder.
+  ard_test(profileStartTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/profileStartTest.cpp LIBS gdi32 user32)
+  add_dependencies(profileStartTest Ardentia DIDIZI RAXO MathPlugin)
+endif()
