@@ -48,7 +48,7 @@ int menuDeleteAll(HMENU menu) {
   return 1;
 }
 
-int recentMenuBuild(HMENU menu) {
+int recentProjectsMenuBuild(HMENU menu) {
   if (menu) recentMenu = menu;
   if (!recentMenu || !IsMenu(recentMenu)) return 0;
   menuDeleteAll(recentMenu);
@@ -67,11 +67,9 @@ int recentMenuBuild(HMENU menu) {
   return 1;
 }
 
-int recentMenuHasId(int id) { return id >= recentMenuFirstIdValue; }
-
 int recentProjectAdd(const char* path) {
   if (!recentListAdd(recentListGet(), path)) return 0;
-  recentMenuBuild(nullptr);
+  recentProjectsMenuBuild(nullptr);
   return 1;
 }
 

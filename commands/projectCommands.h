@@ -37,8 +37,9 @@ int projectSaveToPath(Project* project, const char* path);
 // The recent-projects list (kept in the user profile) and its History submenu.
 RecentProjectList* recentListGet();
 int recentProjectAdd(const char* path);
-int recentMenuBuild(HMENU menu);
-int recentMenuHasId(int id);
+// The History submenu from the list; the menu is remembered for later rebuilds (null: the last).
+// The main frame's start-up calls it in place of its own least form of recentMenuBuild.
+int recentProjectsMenuBuild(HMENU menu);
 int menuDeleteAll(HMENU menu);
 
 // The New Project dialog's values, kept between showings.

@@ -228,7 +228,7 @@ TEST_F(ProjectCommands, SeveralFilesOpenInOrderAndRecentItemsReopen) {
   EXPECT_STREQ(recentListGet()->entries[1].label, "filesA.kvr");
   closeAll();
   HMENU menu = CreatePopupMenu();
-  recentMenuBuild(menu);
+  recentProjectsMenuBuild(menu);
   char label[300] = "";
   GetMenuStringA(menu, 0, label, sizeof label, MF_BYPOSITION);
   EXPECT_STREQ(label, "filesB.kvr\tCtrl+L");
