@@ -17,6 +17,7 @@
 #include "shell/prefs.h"
 #include "shell/profile.h"
 #include "shell/project.h"
+#include "shell/rulers.h"
 #include "shell/toolServices.h"
 #include "wg/scheme.h"
 #include "wg/toolkit.h"
@@ -41,12 +42,6 @@ int systemMessageBox(HWND owner, const char* text, const char* caption, UINT typ
   return MessageBoxA(owner, text, caption, type);
 }
 StartupMessageBoxProc messageBoxProc = systemMessageBox;
-
-// The rulers get their own procedure with their windows; until then the class exists with the
-// default behaviour.
-LRESULT CALLBACK rulerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
-}
 
 int classRegister(const char* name, WNDPROC proc, UINT style, int extraBytes, HICON icon, HCURSOR cursor, const char* menu) {
   WNDCLASSA c = {};
