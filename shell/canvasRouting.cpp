@@ -420,7 +420,8 @@ static int routeMouse(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
         crossPointSet(now);
       } else if (message == WM_LBUTTONUP) {
         crossDraw(view, crossPoint());
-        toolSelect(rulerGetPrevTool ? rulerGetPrevTool() : int32_t(toolPan));
+        // Back to the tool of before the drag; never left in the temporary tool.
+        if (!rulerGetPrevTool || !toolSelect(rulerGetPrevTool())) toolSelect(toolPan);
         ImagePoint ip = toImage(view, x, y);
         p->gridOrigin[0] = ip.x;
         p->gridOrigin[1] = ip.y;

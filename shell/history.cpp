@@ -151,7 +151,7 @@ void itemPaint(WGShelfEvent* e, HistoryEntry* entry) {
   int mode = SetBkMode(dc, TRANSPARENT);
   HGDIOBJ font = SelectObject(dc, wgGetFont(WG_FONT_SHELF));
   COLORREF colour = SetTextColor(dc, wgGetSysColor(highlight ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
-  DrawTextA(dc, entry->name, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  DrawTextA(dc, entry->name, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   SetTextColor(dc, colour);
   SelectObject(dc, font);
   SetBkMode(dc, mode);

@@ -15,6 +15,8 @@
 #include "shell/startup.h"
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
+#include "image/object.h"
+#include "image/objectList.h"
 #include "wg/toolkit.h"
 
 namespace {
@@ -300,6 +302,77 @@ TEST_F(CanvasRouting, ButtonDownOffTheImageStartsNoDrag) {
     SendMessageA(view, WM_LBUTTONUP, 0, centre);
     for (const std::string& h : trace) EXPECT_TRUE(h == "toolSetCursor") << tool << " " << h;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasRouting, PanKeepsTheGrabbedPointUnderTheCursor) {
+  toolSelect(toolPan);
+  p->zoomNum = 16;
+  p->zoomDen = 1;
+  viewSetScroll(view, 0, 0);
+  ASSERT_GT(p->scrollMaxX, 0);
+  ASSERT_GT(p->scrollMaxY, 0);
+  // Grab a point and drag it up and to the left.
+  SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 200));
+  EXPECT_TRUE(canvasViewDragActive());
+  const int32_t grabbed[2] = {p->dragStart[0], p->dragStart[1]};
+  SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 80));
+  int32_t ix, iy, rx, ry;
+  viewPointToImage(view, 100, 80, &ix, &iy, &rx, &ry);
+  EXPECT_EQ(ix, grabbed[0]);
+  EXPECT_EQ(iy, grabbed[1]);
+  EXPECT_GT(p->scrollX, 0);
+  // Dragging far to the right and down clamps at the image's end.
+  SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0, 0));
+  RECT r;
+  GetClientRect(view, &r);
+  EXPECT_LE(p->scrollX + r.right, 200.0f * 16);
+  SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(0, 0));
+  EXPECT_FALSE(canvasViewDragActive());
+}
+
+TEST_F(CanvasRouting, MoveSelectionShowsTheOffsetUntilReleasedOnTheImage) {
+  Object* o = objectCreateImage();
+  objectSetImage(o, imageCreate(200, 150, colorModeRgb));
+  objectSetMask(o, imageCreate(200, 150, colorModeGray));
+  objectListInsert(p->objectList, o, 0);
+  toolSelect(toolMoveSelection);
+  int32_t x = 0, y = 0;
+  viewPointFromImage(view, &x, &y, 100, 75);
+  trace.clear();
+  SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 10, y + 5));
+  EXPECT_EQ(p->selectionOffset[0], 10);
+  EXPECT_EQ(p->selectionOffset[1], 5);
+  // Released off the image: the shifted selection stays shown.
+  int32_t ox = 0, oy = 0;
+  viewPointFromImage(view, &ox, &oy, 0, 0);
+  if (ox > 3) {
+    SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(ox - 3, oy));
+    EXPECT_EQ(p->selectionOffset[0], 10);
+  }
+  SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x + 10, y + 5));
+  EXPECT_EQ(p->selectionOffset[0], 0);
+  EXPECT_EQ(p->selectionOffset[1], 0);
+  int moves = 0;
+  for (const std::string& h : trace) moves += h == "selectionMove";
+  EXPECT_EQ(moves, 1);
+}
+
+TEST_F(CanvasRouting, RulerOriginDragSetsTheGridOrigin) {
+  toolSelect(toolRectangle);
+  // The rulers start the drag by selecting the temporary tool.
+  toolSelect(toolRulerOrigin);
+  int32_t x = 0, y = 0;
+  viewPointFromImage(view, &x, &y, 40, 30);
+  SendMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  EXPECT_EQ(p->gridOrigin[0], 40);
+  EXPECT_EQ(p->gridOrigin[1], 30);
+  EXPECT_NE(toolGetCurrent(), int32_t(toolRulerOrigin));
 }
 
 }  // namespace
