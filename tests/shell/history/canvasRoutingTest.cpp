@@ -376,3 +376,28 @@ TEST_F(CanvasRouting, RulerOriginDragSetsTheGridOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CanvasRouting, SelectionDragsScrollAtTheViewsEdge) {
+  for (int32_t tool : {int32_t(toolRectangle), int32_t(toolFreeSelection)}) {
+    toolSelect(tool);
+    RECT r;
+    GetClientRect(view, &r);
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    ASSERT_TRUE(canvasViewDragActive()) << tool;
+    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right, r.bottom / 2));
+    EXPECT_TRUE(projectTestFlags(p, projectFlagAutoScroll)) << tool;
+    trace.clear();
+    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, centre);
+    EXPECT_FALSE(projectTestFlags(p, projectFlagAutoScroll)) << tool;
+    EXPECT_FALSE(trace.empty());
+    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0, r.bottom / 2));
+    EXPECT_TRUE(projectTestFlags(p, projectFlagAutoScroll));
+    SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(0, r.bottom / 2));
+    EXPECT_FALSE(projectTestFlags(p, projectFlagAutoScroll)) << tool;
+    EXPECT_FALSE(canvasViewDragActive());
+  }
+}
+
+}  // namespace
