@@ -167,6 +167,8 @@ LRESULT CALLBACK newProjectDialogProc(HWND dialog, UINT message, WPARAM wParam, 
       uint32_t id = LOWORD(wParam);
       switch (id) {
         case 1: {
+          // OK stays shut while the values give no canvas.
+          if (!IsWindowEnabled(GetDlgItem(dialog, 1))) return 0;
           char name[256] = "";
           wgEditGetText(GetDlgItem(dialog, idName), name, sizeof name);
           memcpy(settings.name, name, sizeof name);

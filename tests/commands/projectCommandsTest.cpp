@@ -13,6 +13,7 @@
 #include "image/blend.h"
 #include "image/object.h"
 #include "image/objectList.h"
+#include "shell/fileSizeFormat.h"
 #include "shell/prefs.h"
 #include "shell/project.h"
 #include "wg/testing/modalSeam.h"
@@ -248,4 +249,68 @@ TEST_F(ProjectCommands, SeveralFilesOpenInOrderAndRecentItemsReopen) {
   remove(junk.c_str());
   for (const char* n : names) remove((folder + "\\" + n).c_str());
   DestroyMenu(menu);
+}
+
+namespace {
+struct DialogLook {
+  char size[64];
+  int okEnabled;
+  char mode[32];
+};
+void lookAtDialog(HWND dialog, void* data) {
+  DialogLook* look = static_cast<DialogLook*>(data);
+  GetWindowTextA(GetDlgItem(dialog, 16393), look->size, sizeof look->size);
+  GetWindowTextA(GetDlgItem(dialog, 16392), look->mode, sizeof look->mode);
+  look->okEnabled = IsWindowEnabled(GetDlgItem(dialog, 1)) ? 1 : 0;
+}
+}  // namespace
+
+TEST_F(ProjectCommands, NewProjectDialogOffersItsValuesAndRefusesEmptyCanvases) {
+  NewProjectSettings* s = newProjectGetSettings();
+  s->width = 800;
+  s->height = 800;
+  s->resolution = 72.2f;
+  s->colorMode = 8;
+  s->contents = newProjectContentsBlack;
+  // Cancel: nothing is created, the size line counts three bytes per pixel.
+  DialogLook first = {};
+  wgSeamAnswerWith(2, lookAtDialog, &first);
+  EXPECT_EQ(cmdNewProject(frame, 40004, 0), 0);
+  EXPECT_EQ(projectGetActive(), nullptr);
+  char want[64];
+  fileSizeFormat(800.0 * 800.0 * 3, want, sizeof want);
+  EXPECT_STREQ(first.size, want);
+  EXPECT_STREQ(first.mode, "RGB");
+  EXPECT_EQ(first.okEnabled, 1);
+  // A width that is no number, or that gives no pixel, shuts OK: the dialog stays open.
+  for (const char* width : {"abc", "0", "-5"}) {
+    DialogLook look = {};
+    wgSeamAnswerWith(1, lookAtDialog, &look);
+    wgSeamAnswerField(16386, width);
+    EXPECT_EQ(cmdNewProject(frame, 40004, 0), 0) << width;
+    EXPECT_STREQ(look.size, "--") << width;
+    EXPECT_EQ(look.okEnabled, 0) << width;
+    EXPECT_EQ(projectGetActive(), nullptr);
+  }
+  // Two inches at 100 dots per inch: 200 pixels, resolution 100; CMYK persists to the next showing.
+  s->width = 800;
+  s->widthUnit = 1;
+  s->heightUnit = 1;
+  s->width = 2;
+  s->height = 2;
+  s->resolution = 100;
+  s->colorMode = 16;
+  s->contents = newProjectContentsTransparent;
+  Project* p = newProjectCreate(frame, s);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->width, 200);
+  EXPECT_EQ(p->height, 200);
+  EXPECT_FLOAT_EQ(projectGetResolution(p), 100.0f);
+  EXPECT_EQ(objectListCount(p->objectList), 0u);
+  EXPECT_TRUE(projectIsModified(p) && !projectHasFilePath(p));
+  DialogLook next = {};
+  wgSeamAnswerWith(2, lookAtDialog, &next);
+  cmdNewProject(frame, 40004, 0);
+  EXPECT_STREQ(next.mode, "CMYK");
+  EXPECT_EQ(newProjectPixels(1, 0, 100, 1), 100);  // 1 cm at 100 dots per centimetre
 }
