@@ -8,6 +8,7 @@
 #include "shell/helpers.h"
 #include "shell/mainFrame.h"
 #include "shell/prefs.h"
+#include "shell/project.h"
 #include "shell/startup.h"
 #include "wg/messageBox.h"
 
@@ -124,6 +125,80 @@ void descriptorsOntoScreen() {
     }
   }
 }
+
+// The project windows of the program's table, for hooks that leave them out.
+int tableWindowCount() { return (int)projectTableGetCount(); }
+
+int tableWindowGetState(int index, ProjectWindowState* s) {
+  HWND window = projectTableGetAt((uint32_t)index + 1);
+  Project* p = projectFromWindow(window);
+  if (!p || !s) return 0;
+  std::memset(s, 0, sizeof *s);
+  s->active = window == projectTableGetActiveWindow() ? 1 : 0;
+  std::snprintf(s->path, sizeof s->path, "%s", p->path);
+  std::snprintf(s->title, sizeof s->title, "%s", p->title);
+  s->zoomNum = (int32_t)p->zoomNum;
+  s->zoomDen = (int32_t)p->zoomDen;
+  s->hScrollMax = (int32_t)p->scrollMaxX;
+  s->vScrollMax = (int32_t)p->scrollMaxY;
+  s->hScrollPos = (int32_t)p->scrollX;
+  s->vScrollPos = (int32_t)p->scrollY;
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window, &placement);
+  static_assert(sizeof placement == windowPlacementSize, "stored placement size");
+  std::memcpy(s->placement, &placement, sizeof placement);
+  return 1;
+}
+
+HWND tableWindowOfPath(const char* path) {
+  for (uint32_t i = 1; i <= projectTableGetCount(); ++i) {
+    HWND window = projectTableGetAt(i);
+    Project* p = projectFromWindow(window);
+    if (p && path && !std::strcmp(p->path, path)) return window;
+  }
+  return nullptr;
+}
+
+int tableWindowApplyState(const ProjectWindowState* s) {
+  HWND window = s ? tableWindowOfPath(s->path) : nullptr;
+  Project* p = projectFromWindow(window);
+  if (!p) return 0;
+  WINDOWPLACEMENT placement;
+  std::memcpy(&placement, s->placement, sizeof placement);
+  // A placement from a file is taken only when it is one the system could have written.
+  const RECT& r = placement.rcNormalPosition;
+  bool sane = placement.length == sizeof placement && placement.showCmd <= SW_MAX && r.right > r.left &&
+              r.bottom > r.top && r.right - r.left < 65536 && r.bottom - r.top < 65536 && r.left > -65536 &&
+              r.top > -65536 && r.left < 65536 && r.top < 65536;
+  if (sane) SetWindowPlacement(window, &placement);
+  // A zoom is a whole ratio with one side 1.
+  enum { zoomMax = 64 };
+  bool zoomSane = s->zoomNum >= 1 && s->zoomDen >= 1 && s->zoomNum <= zoomMax && s->zoomDen <= zoomMax &&
+                  (s->zoomNum == 1 || s->zoomDen == 1);
+  if (zoomSane) {
+    p->zoomNum = (float)s->zoomNum;
+    p->zoomDen = (float)s->zoomDen;
+  }
+  if (p->view) viewSetScroll(p->view, (float)s->hScrollPos, (float)s->vScrollPos);
+  ShowScrollBar(window, SB_BOTH, FALSE);
+  if (p->view) InvalidateRect(p->view, nullptr, FALSE);
+  return 1;
+}
+
+int tableWindowActivate(const char* path) {
+  HWND window = tableWindowOfPath(path);
+  return window ? projectTableActivate(window) : 0;
+}
+
+int windowCountOf() { return hooks.windowCount ? hooks.windowCount() : tableWindowCount(); }
+int windowGetStateOf(int index, ProjectWindowState* s) {
+  return hooks.windowGetState ? hooks.windowGetState(index, s) : tableWindowGetState(index, s);
+}
+int windowApplyStateOf(const ProjectWindowState* s) {
+  return hooks.windowApplyState ? hooks.windowApplyState(s) : tableWindowApplyState(s);
+}
+int windowActivateOf(const char* path) { return hooks.windowActivate ? hooks.windowActivate(path) : tableWindowActivate(path); }
 
 void docksApply() {
   if (hooks.docksApply) hooks.docksApply(state.commandsDockOpen, state.palettesDockOpen);
@@ -290,12 +365,13 @@ int configWrite(const char* name, uint32_t options) {
   UserConfig c;
   stateCollect(&c, options);
   std::vector<ProjectWindowState> windows;
-  if ((options & userConfigOptionWindows) && hooks.windowCount && hooks.windowGetState) {
-    int n = hooks.windowCount();
+  // The window sections only when a project window is open.
+  if ((options & userConfigOptionWindows) && projectTableGetActiveWindow()) {
+    int n = windowCountOf();
     for (int i = 0; i < n && i < 255; ++i) {
       ProjectWindowState s;
       std::memset(&s, 0, sizeof s);
-      if (hooks.windowGetState(i, &s)) windows.push_back(s);
+      if (windowGetStateOf(i, &s)) windows.push_back(s);
     }
   }
   std::vector<uint8_t> bytes;
@@ -342,9 +418,9 @@ int configRead(const char* name) {
   activePath[0] = 0;
   for (const ProjectWindowState& s : result.windows) {
     if (s.active) std::snprintf(activePath, sizeof activePath, "%s", s.path);
-    if (hooks.windowApplyState) hooks.windowApplyState(&s);
+    windowApplyStateOf(&s);
   }
-  if (activePath[0] && hooks.windowActivate) hooks.windowActivate(activePath);
+  if (activePath[0] && projectTableGetActiveWindow()) windowActivateOf(activePath);
   return 1;
 }
 
@@ -355,12 +431,12 @@ void defaultLayout() {
 }
 
 int projectWindowIsOpen(const char* path) {
-  if (!path || !hooks.windowCount || !hooks.windowGetState) return 0;
-  int n = hooks.windowCount();
+  if (!path) return 0;
+  int n = windowCountOf();
   for (int i = 0; i < n; ++i) {
     ProjectWindowState s;
     std::memset(&s, 0, sizeof s);
-    if (hooks.windowGetState(i, &s) && !std::strcmp(s.path, path)) return 1;
+    if (windowGetStateOf(i, &s) && !std::strcmp(s.path, path)) return 1;
   }
   return 0;
 }

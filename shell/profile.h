@@ -11,8 +11,9 @@
 #include "shell/userConfig.h"
 #include "wg/palette.h"
 
-// What the profile asks of the windows it lays out. Each may be null; the profile then keeps the
-// state for whoever makes those windows later.
+// What the profile asks of the windows it lays out. Each may be null: the docks' state is then
+// only kept for whoever makes those windows later, and the project windows are those of the
+// program's project window table.
 struct ProfileLayoutHooks {
   // Makes the Commands dock (left) and the Palettes dock (right) and opens or closes them.
   void (*docksApply)(uint32_t commandsOpen, uint32_t palettesOpen);

@@ -7,7 +7,7 @@ ard_test(prefsTest
 if(TARGET prefsWin)
   # The profile's files on disk, the rulers and the progress strip, and the monitor set-up.
   set(PREFS_WIN_TESTS ${CMAKE_CURRENT_LIST_DIR}/profileWinTest.cpp)
-  foreach(f rulersWinTest.cpp monitorSetupTest.cpp)
+  foreach(f rulersWinTest.cpp monitorSetupTest.cpp profileWindowsTest.cpp)
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${f})
       list(APPEND PREFS_WIN_TESTS ${CMAKE_CURRENT_LIST_DIR}/${f})
     endif()
