@@ -11,8 +11,10 @@
 #include "shell/canvasRouting.h"
 #include "shell/commandServices.h"
 #include "shell/displayCheck.h"
+#include "shell/frameChrome.h"
 #include "shell/helpers.h"
 #include "shell/mainFrame.h"
+#include "shell/paletteContainer.h"
 #include "shell/paletteServices.h"
 #include "shell/prefs.h"
 #include "shell/profile.h"
@@ -174,6 +176,8 @@ int messageLoopRunFor(HWND frame, HWND client, HACCEL table) {
     if (got == -1) break;
     // A stored dialog that has gone must not catch the messages of a window that reuses its handle.
     if (loopDialog && !IsWindow(loopDialog)) loopDialog = nullptr;
+    // Keys typed into a palette's field go to that field, not to the accelerators.
+    if (HWND palette = paletteDialogFromWindow(GetFocus())) loopDialog = palette;
     if (loopDialog && IsDialogMessageA(loopDialog, &msg)) continue;
     if (client) TranslateMDISysAccel(client, &msg);
     TranslateMessage(&msg);
@@ -254,7 +258,10 @@ int startupRun(HINSTANCE instance) {
   frameSetFullScreen(0);
   screenRelayout();
   // The user profile: the start counted, the configuration over the defaults.
+  frameChromeInstallHooks();
   profileLoad();
+  // 18, 19, 23, 24: the status bar, the docks, the palettes and the tear-off menus.
+  frameChromeCreate(instance);
   // 22: the shelves and the current brush.
   brushShelfCreate(0);
   penShelfCreate(0);
@@ -270,6 +277,7 @@ int startupRun(HINSTANCE instance) {
   int exitCode = messageLoopRun();
 
   // Shutdown.
+  frameChromeDestroy();
   penShelfDestroy(0);
   brushShelfDestroy(0);
   hostShutdown();

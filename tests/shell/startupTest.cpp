@@ -320,7 +320,7 @@ TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
   EXPECT_TRUE(IsWindowVisible(client));
   EXPECT_EQ(clientArea.right - clientArea.left, frameArea.right + 1);
   EXPECT_EQ(clientArea.bottom - clientArea.top, frameArea.bottom);
-  EXPECT_EQ(frameArea.bottom, GetSystemMetrics(SM_CYSCREEN) - 37);
+  EXPECT_EQ(frameArea.bottom, GetSystemMetrics(SM_CYSCREEN) - 37 - 30);  // and the status bar
   EXPECT_EQ(GetWindowLongA(frame, GWL_STYLE) & (WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS),
             WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
   EXPECT_EQ(GetWindowLongA(screen, GWL_STYLE) & WS_CAPTION, 0);

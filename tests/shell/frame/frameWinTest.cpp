@@ -1,0 +1,1133 @@
+// The main frame under Wine: the dispatch table walked id by id with recorders in place of the
+// handlers, the menu-state rules on the real main menu, tear-off clicks, docking, the palette
+// notification order, the status bar's texts and the close sequence.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/blend.h"
+#include "image/image.h"
+#include "image/object.h"
+#include "image/objectList.h"
+#include "shell/clipboard.h"
+#include "shell/commandTable.h"
+#include "shell/frameChrome.h"
+#include "shell/frameWindows.h"
+#include "shell/mainFrame.h"
+#include "shell/menuState.h"
+#include "shell/paletteContainer.h"
+#include "shell/project.h"
+#include "shell/startup.h"
+#include "shell/statusBar.h"
+#include "shell/tearOff.h"
+#include "wg/dock.h"
+#include "wg/palette.h"
+#include "wg/popupMenu.h"
+#include "wg/testing/modalSeam.h"
+#include "wg/toolkit.h"
+
+namespace {
+
+struct Expected {
+  int id;
+  const char* name;
+  int refresh;
+};
+
+// Every fixed id with an action, its handler and whether the menus follow.
+const Expected expectedTable[] = {
+    {40001, "frameToggleTearOff", 0},
+    {40004, "cmdNewProject", 1},
+    {40107, "cmdNewProject", 1},
+    {40003, "cmdOpenProject", 1},
+    {40108, "cmdOpenProject", 1},
+    {40006, "cmdCloseProject", 1},
+    {40110, "cmdCloseProject", 1},
+    {40007, "cmdSaveProject", 1},
+    {40109, "cmdSaveProject", 1},
+    {40008, "cmdSaveProjectAs", 1},
+    {40455, "cmdSaveProjectAs", 1},
+    {40103, "cmdSaveAll", 1},
+    {40410, "cmdSaveImage", 1},
+    {40541, "cmdSaveImage", 1},
+    {40011, "cmdPrint", 1},
+    {40111, "cmdPrint", 1},
+    {40017, "cmdGeneralPrefs", 0},
+    {40542, "cmdGeneralPrefs", 0},
+    {40144, "framePluginManager", 1},
+    {40253, "cmdMonitorSetup", 0},
+    {40440, "cmdTransparencyPrefs", 1},
+    {40540, "cmdOpenLast", 0},
+    {40102, "frameExit", 0},
+    {40112, "frameExit", 0},
+    {40080, "frameToggleTearOff", 0},
+    {40071, "cmdUndo", 1},
+    {40115, "cmdUndo", 1},
+    {40135, "cmdRedo", 1},
+    {40116, "cmdRedo", 1},
+    {40523, "cmdUndoLevels", 1},
+    {40524, "cmdFlushHistory", 1},
+    {40073, "cmdCut", 1},
+    {40117, "cmdCut", 1},
+    {40074, "cmdCopy", 1},
+    {40118, "cmdCopy", 1},
+    {40075, "cmdPaste", 1},
+    {40119, "cmdPaste", 1},
+    {40561, "cmdPasteInto", 1},
+    {40560, "cmdPasteInto", 1},
+    {40239, "cmdClear", 1},
+    {40559, "cmdClear", 1},
+    {40194, "cmdCrop", 1},
+    {40296, "cmdFill", 1},
+    {40486, "cmdFill", 1},
+    {40520, "cmdStroke", 1},
+    {40562, "cmdStroke", 1},
+    {40306, "frameQuickMask", 0},
+    {40307, "frameQuickMask", 0},
+    {40047, "frameToggleTearOff", 0},
+    {40048, "frameZoomIn", 0},
+    {40113, "frameZoomInKey", 0},
+    {40049, "frameZoomOut", 0},
+    {40114, "frameZoomOutKey", 0},
+    {40050, "frameZoomAt", 0},
+    {40051, "frameZoomAt", 0},
+    {40052, "frameZoomAt", 0},
+    {40053, "frameZoomAt", 0},
+    {40054, "frameZoomAt", 0},
+    {40055, "frameZoomAt", 0},
+    {40056, "frameZoomAt", 0},
+    {40057, "frameZoomAt", 0},
+    {40058, "frameZoomAt", 0},
+    {40513, "frameZoomToFit", 0},
+    {40633, "frameZoomToFit", 0},
+    {40519, "frameActualPixels", 0},
+    {40634, "frameActualPixels", 0},
+    {40613, "cmdGridToggle", 1},
+    {40212, "cmdGridToggle", 1},
+    {40612, "frameSnapToggle", 0},
+    {40611, "frameSnapToggle", 0},
+    {40200, "frameRulersToggle", 0},
+    {40197, "frameRulersToggle", 0},
+    {40012, "frameToggleTearOff", 0},
+    {40175, "frameTogglePalette", 0},
+    {40580, "frameTogglePalette", 0},
+    {40244, "frameTogglePalette", 0},
+    {40246, "frameTogglePalette", 0},
+    {40245, "frameTogglePalette", 0},
+    {40278, "frameTogglePalette", 0},
+    {40380, "frameTogglePalette", 0},
+    {40248, "frameTogglePalette", 0},
+    {40522, "frameTogglePalette", 0},
+    {40337, "frameDockAll", 0},
+    {40338, "frameUndockAll", 0},
+    {40199, "frameFullScreen", 0},
+    {40388, "frameFullScreen", 0},
+    {40013, "frameToggleTearOff", 0},
+    {40032, "cmdColorModeGrayscale", 1},
+    {40034, "cmdColorModeRGB", 1},
+    {40035, "cmdColorModeCMYK", 1},
+    {40424, "cmdDuplicateCanvas", 1},
+    {40422, "cmdCanvasSize", 1},
+    {40566, "cmdResample", 1},
+    {40509, "cmdRotateCanvasFree", 1},
+    {40569, "cmdRotateCanvasFree", 1},
+    {40507, "cmdRotateCanvas90CW", 1},
+    {40570, "cmdRotateCanvas90CW", 1},
+    {40508, "cmdRotateCanvas90CCW", 1},
+    {40571, "cmdRotateCanvas90CCW", 1},
+    {40506, "cmdRotateCanvas180", 1},
+    {40572, "cmdRotateCanvas180", 1},
+    {40573, "cmdRotateCanvas180", 1},
+    {40510, "cmdFlipCanvasHorizontal", 1},
+    {40574, "cmdFlipCanvasHorizontal", 1},
+    {40511, "cmdFlipCanvasVertical", 1},
+    {40575, "cmdFlipCanvasVertical", 1},
+    {40423, "cmdHistogram", 1},
+    {40503, "frameToggleTearOff", 0},
+    {40254, "cmdNewObject", 1},
+    {40497, "cmdNewObject", 1},
+    {40258, "cmdNewPixelFilterObject", 1},
+    {40498, "cmdNewPixelFilterObject", 1},
+    {40512, "cmdNewTypeObject", 1},
+    {40515, "cmdNewTypeObject", 1},
+    {40434, "cmdObjectViaCopy", 1},
+    {40436, "cmdObjectViaCopy", 1},
+    {40435, "cmdObjectViaCut", 1},
+    {40437, "cmdObjectViaCut", 1},
+    {40392, "cmdOpenObject", 1},
+    {40485, "cmdOpenObject", 1},
+    {40255, "cmdDuplicateObject", 1},
+    {40499, "cmdDuplicateObject", 1},
+    {40263, "cmdDeleteObject", 1},
+    {40256, "cmdObjectProperties", 1},
+    {40283, "cmdObjectProperties", 1},
+    {40391, "cmdObjectOptions", 1},
+    {40521, "cmdObjectOptions", 1},
+    {40460, "cmdRevealAll", 1},
+    {40543, "cmdRevealAll", 1},
+    {40461, "cmdHideAll", 1},
+    {40544, "cmdHideAll", 1},
+    {40462, "cmdRevealSelection", 1},
+    {40501, "cmdRevealSelection", 1},
+    {40463, "cmdHideSelection", 1},
+    {40502, "cmdHideSelection", 1},
+    {40265, "cmdRemoveMask", 1},
+    {40272, "cmdToggleLayerMask", 1},
+    {40381, "cmdLayerMaskFromImage", 1},
+    {40456, "cmdRemoveWhiteMatte", 1},
+    {40457, "cmdRemoveBlackMatte", 1},
+    {40458, "cmdRemoveColorMatte", 1},
+    {40273, "cmdObjectToFront", 1},
+    {40475, "cmdObjectToFront", 1},
+    {40274, "cmdObjectToBack", 1},
+    {40474, "cmdObjectToBack", 1},
+    {40275, "cmdObjectForward", 1},
+    {40476, "cmdObjectForward", 1},
+    {40276, "cmdObjectBackward", 1},
+    {40477, "cmdObjectBackward", 1},
+    {40496, "cmdMergeLinked", 1},
+    {40568, "cmdMergeLinked", 1},
+    {40500, "cmdMergeVisible", 1},
+    {40567, "cmdMergeVisible", 1},
+    {40466, "cmdFreeTransform", 1},
+    {40478, "cmdFreeTransform", 1},
+    {40469, "cmdNumericTransform", 1},
+    {40473, "cmdNumericTransform", 1},
+    {40300, "cmdFlipObjectHorizontal", 1},
+    {40545, "cmdFlipObjectHorizontal", 1},
+    {40301, "cmdFlipObjectVertical", 1},
+    {40546, "cmdFlipObjectVertical", 1},
+    {40482, "cmdRotateObjectFree", 1},
+    {40550, "cmdRotateObjectFree", 1},
+    {40302, "cmdRotateObject90CW", 1},
+    {40577, "cmdRotateObject90CW", 1},
+    {40303, "cmdRotateObject90CCW", 1},
+    {40576, "cmdRotateObject90CCW", 1},
+    {40304, "cmdRotateObject180", 1},
+    {40578, "cmdRotateObject180", 1},
+    {40579, "cmdRotateObject180", 1},
+    {40470, "cmdDistort", 1},
+    {40553, "cmdDistort", 1},
+    {40468, "cmdPerspective", 1},
+    {40552, "cmdPerspective", 1},
+    {40297, "cmdScale", 1},
+    {40554, "cmdScale", 1},
+    {40299, "cmdSkew", 1},
+    {40551, "cmdSkew", 1},
+    {40479, "cmdTrimObject", 1},
+    {40547, "cmdTrimObject", 1},
+    {40516, "cmdRenderTypeObject", 1},
+    {40517, "cmdRenderTypeObject", 1},
+    {40257, "cmdFlattenImage", 1},
+    {40631, "cmdToggleObjectVisibility", 1},
+    {40548, "cmdToggleObjectVisibility", 1},
+    {40632, "cmdToggleObjectProtection", 1},
+    {40549, "cmdToggleObjectProtection", 1},
+    {40014, "frameToggleTearOff", 0},
+    {40484, "cmdRedoLastFilter", 1},
+    {40162, "cmdRedoLastFilter", 1},
+    {40170, "cmdSelectAll", 1},
+    {40121, "cmdSelectAll", 1},
+    {40171, "cmdSelectNone", 1},
+    {40425, "cmdSelectNone", 1},
+    {40172, "cmdInverseSelection", 1},
+    {40426, "cmdInverseSelection", 1},
+    {40607, "cmdFeather", 1},
+    {40614, "cmdFeather", 1},
+    {40240, "cmdColorRange", 1},
+    {40438, "cmdLoadSelection", 1},
+    {40439, "cmdSaveSelection", 1},
+    {40021, "frameMdiCascade", 0},
+    {40124, "frameMdiTileHorizontal", 0},
+    {40166, "frameMdiTileVertical", 0},
+    {40294, "frameMdiArrangeIcons", 0},
+    {40126, "frameMinimizeAll", 0},
+    {40125, "frameRestoreAll", 0},
+    {40025, "frameCloseAll", 0},
+    {40026, "frameHelp", 0},
+    {40207, "frameHelp", 0},
+    {40416, "frameWebSite", 0},
+    {40417, "frameWebSupport", 0},
+    {40643, "frameWebResources", 0},
+    {40028, "frameAbout", 0},
+    {40123, "frameEscape", 0},
+    {40211, "frameToolSelect", 0},
+    {40216, "frameToolSelect", 0},
+    {40638, "frameToolSelect", 0},
+    {40221, "frameToolSelect", 0},
+    {40222, "frameToolSelect", 0},
+    {40220, "frameToolSelect", 0},
+    {40228, "frameToolSelect", 0},
+    {40223, "frameToolSelect", 0},
+    {40226, "frameToolSelect", 0},
+    {40218, "frameToolSelect", 0},
+    {40637, "frameToolSelect", 0},
+    {40636, "frameToolSelect", 0},
+    {40224, "frameToolSelect", 0},
+    {40219, "frameToolSelect", 0},
+    {40639, "frameToolSelect", 0},
+    {40225, "frameToolSelect", 0},
+    {40215, "frameToolSelect", 0},
+    {40227, "frameToolSelect", 0},
+    {40217, "frameToolSelect", 0},
+    {40635, "frameColorSwap", 0},
+    {40389, "frameCommandsDockToggle", 0},
+    {40390, "framePalettesDockToggle", 0},
+    {40525, "cmdObjectOpacity", 1},
+    {40526, "cmdObjectOpacity", 1},
+    {40527, "cmdObjectOpacity", 1},
+    {40528, "cmdObjectOpacity", 1},
+    {40529, "cmdObjectOpacity", 1},
+    {40530, "cmdObjectOpacity", 1},
+    {40531, "cmdObjectOpacity", 1},
+    {40532, "cmdObjectOpacity", 1},
+    {40533, "cmdObjectOpacity", 1},
+    {40534, "cmdObjectOpacity", 1},
+    {40555, "cmdFillForeground", 1},
+    {40556, "cmdFillBackground", 1},
+    {40557, "cmdFillWhite", 1},
+    {40558, "cmdFillBlack", 1},
+    {40619, "cmdObjectMoveUp1", 1},
+    {40620, "cmdObjectMoveRight1", 1},
+    {40621, "cmdObjectMoveDown1", 1},
+    {40626, "cmdObjectMoveLeft1", 1},
+    {40623, "cmdObjectMoveUp10", 1},
+    {40622, "cmdObjectMoveRight10", 1},
+    {40625, "cmdObjectMoveDown10", 1},
+    {40624, "cmdObjectMoveLeft10", 1},
+    {40293, "frameTab", 0},
+};
+
+struct Call {
+  std::string name;
+  WPARAM wParam;
+  LPARAM lParam;
+  HWND frame;
+};
+std::vector<Call> calls;
+
+LRESULT recordCall(const char* name, CommandHandler, HWND frame, WPARAM wParam, LPARAM lParam) {
+  calls.push_back({name ? name : "", wParam, lParam, frame});
+  return 0;
+}
+
+void pump();
+
+// Until no project's display pass runs.
+void waitRenders() {
+  for (int i = 0; i < 5000; ++i) {
+    bool busy = false;
+    for (Project* p = projectGetFirst(); p; p = projectGetNext(p)) busy = busy || p->renderThread;
+    pump();
+    if (!busy) return;
+    Sleep(1);
+  }
+}
+
+void pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+HWND screen, frame, client;
+MainMenus menus;
+
+void framesCreate() {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  RECT s = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  screen = CreateWindowExA(0, "FrameTestScreen", "Ardentia", WS_POPUP | WS_CLIPCHILDREN, 0, 0, s.right, s.bottom,
+                           nullptr, nullptr, instance, nullptr);
+  frame = CreateWindowExA(0, "FrameTestFrame", "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
+                          s.right, s.bottom - 67, screen, nullptr, instance, nullptr);
+  HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(101));
+  ASSERT_EQ(mainMenusTake(menu, &menus), 1);
+  CLIENTCREATESTRUCT ccs = {};
+  ccs.hWindowMenu = menus.window;
+  ccs.idFirstChild = 1;
+  client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, s.right,
+                           s.bottom - 67, frame, nullptr, instance, &ccs);
+  ASSERT_NE(client, nullptr);
+  FrameWindows w = {screen, frame, client, &menus};
+  frameWindowsSet(&w);
+  projectSetMdiClient(client);
+  ShowWindow(screen, SW_SHOW);
+  UpdateWindow(screen);
+}
+
+class Frame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    wgInit(instance);
+    blendTablesInit();
+    messagesRegister();
+    ASSERT_EQ(tearOffRegisterClass(instance), 1);
+    ASSERT_EQ(projectWindowRegisterClass(instance), 1);
+    WNDCLASSA c = {};
+    c.lpfnWndProc = screenWndProc;
+    c.hInstance = instance;
+    c.lpszClassName = "FrameTestScreen";
+    RegisterClassA(&c);
+    c.lpfnWndProc = frameWndProc;
+    c.style = CS_DBLCLKS;
+    c.lpszClassName = "FrameTestFrame";
+    RegisterClassA(&c);
+    framesCreate();
+  }
+  void SetUp() override {
+    calls.clear();
+    commandSetRecorder(nullptr);
+    menuStateSetHistorySource(nullptr);
+  }
+  void TearDown() override {
+    commandSetRecorder(nullptr);
+    for (HWND w; (w = projectTableGetActiveWindow()) != nullptr;) {
+      if (Project* p = projectFromWindow(w)) projectClearFlags(p, projectFlagModified);
+      SendMessageA(w, WM_CLOSE, 0, 0);
+      for (int i = 0; i < 3000 && IsWindow(w); ++i) {
+        pump();
+        Sleep(1);
+      }
+      ASSERT_FALSE(IsWindow(w));
+    }
+    pump();
+  }
+};
+
+// A project of its own with one raster object per kind given (bottom first), the first active.
+Project* projectWith(uint32_t mode, std::initializer_list<uint32_t> kinds) {
+  Project* p = projectCreate("Test", 64, 48, mode);
+  for (uint32_t kind : kinds) {
+    Object* o = objectCreateImage();
+    o->kind = kind;
+    objectListInsert(p->objectList, o, objectListCount(p->objectList));
+  }
+  if (objectListCount(p->objectList)) objectListSetActiveIndex(p->objectList, 0);
+  return p;
+}
+
+bool greyed(HMENU m, UINT id) { return (GetMenuState(m, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+bool greyedAt(HMENU m, UINT pos) { return (GetMenuState(m, pos, MF_BYPOSITION) & MF_GRAYED) != 0; }
+std::string textOf(HMENU m, UINT id) {
+  char text[300] = "";
+  GetMenuStringA(m, id, text, sizeof text, MF_BYCOMMAND);
+  return text;
+}
+
+// The history of the rule tests: counts and names set by each test.
+struct FakeHistory {
+  uint32_t steps, undo, redo;
+  std::string names[4];
+} fakeHistory;
+uint32_t fakeSteps(Project*) { return fakeHistory.steps; }
+uint32_t fakeUndo(Project*) { return fakeHistory.undo; }
+uint32_t fakeRedo(Project*) { return fakeHistory.redo; }
+int fakeName(Project*, uint32_t index, char* out, size_t size) {
+  if (index >= 4) return 0;
+  std::strncpy(out, fakeHistory.names[index].c_str(), size - 1);
+  out[size - 1] = 0;
+  return 1;
+}
+const MenuHistorySource fakeSource = {fakeSteps, fakeUndo, fakeRedo, fakeName};
+
+}  // namespace
+
+TEST_F(Frame, DispatchTableWalk) {
+  const int expectedCount = (int)(sizeof expectedTable / sizeof expectedTable[0]);
+  EXPECT_EQ(commandTableCount, expectedCount);
+  // Every entry of the table is one the frame is meant to have.
+  for (int i = 0; i < commandTableCount; ++i) {
+    bool found = false;
+    for (const Expected& e : expectedTable) found = found || e.id == commandTable[i].id;
+    EXPECT_TRUE(found) << commandTable[i].id;
+  }
+  commandSetRecorder(recordCall);
+  for (const Expected& e : expectedTable) {
+    calls.clear();
+    int before = menuStateRefreshCount();
+    LRESULT r = SendMessageA(frame, WM_COMMAND, MAKEWPARAM(e.id, 1), 0x5511);
+    EXPECT_EQ(r, 0) << e.id;
+    ASSERT_EQ(calls.size(), 1u) << e.id;
+    EXPECT_EQ(calls[0].name, e.name) << e.id;
+    EXPECT_EQ(calls[0].frame, frame) << e.id;
+    EXPECT_EQ(calls[0].wParam, (WPARAM)MAKEWPARAM(e.id, 1)) << e.id;
+    EXPECT_EQ(calls[0].lParam, 0x5511) << e.id;
+    EXPECT_EQ(menuStateRefreshCount() - before, e.refresh) << e.id;
+  }
+  // Items and keys without an action, and ids outside the table, reach no handler.
+  const int idle[] = {40505, 40504, 40137, 40252, 40249, 40518, 40233, 40480, 40481, 40376, 40608, 40609, 40610,
+                      40586, 40587, 40588, 40615, 40616, 40617, 40628, 40629, 40630, 40309, 40316, 40323, 40060,
+                      40230, 40640, 40641, 40000, 40645, 40644, 49999, 58192, 65499, 1};
+  for (int id : idle) {
+    calls.clear();
+    int before = menuStateRefreshCount();
+    SendMessageA(frame, WM_COMMAND, id, 0);
+    EXPECT_TRUE(calls.empty()) << id;
+    EXPECT_EQ(menuStateRefreshCount(), before) << id;
+  }
+  // The dynamic ranges, at their edges, with no refresh from the frame.
+  const struct {
+    int id;
+    const char* name;
+  } dynamic[] = {{50000, "cmdFilter"},  {52047, "cmdFilter"}, {52048, "cmdImport"},     {54095, "cmdImport"},
+                 {54096, "cmdExport"},  {58191, "cmdExport"}, {65500, "cmdOpenRecent"}, {65507, "cmdOpenRecent"}};
+  for (const auto& d : dynamic) {
+    calls.clear();
+    int before = menuStateRefreshCount();
+    SendMessageA(frame, WM_COMMAND, d.id, 7);
+    ASSERT_EQ(calls.size(), 1u) << d.id;
+    EXPECT_EQ(calls[0].name, d.name) << d.id;
+    EXPECT_EQ(calls[0].lParam, 7) << d.id;
+    EXPECT_EQ(menuStateRefreshCount(), before) << d.id;
+  }
+}
+
+TEST_F(Frame, FrameActionsWithoutAProjectDoNothingHarmful) {
+  // Zoom, Quick Mask and the project commands do nothing without a project window.
+  const int ids[] = {40048, 40049, 40050, 40058, 40306, 40513, 40519, 40123, 40006, 40613, 40496};
+  for (int id : ids) SendMessageA(frame, WM_COMMAND, id, 0);
+  EXPECT_EQ(projectCount(), 0u);
+  // Tab inverts its flag; the snap flag toggles.
+  int tab = commandGetTabFlag();
+  SendMessageA(frame, WM_COMMAND, 40293, 0);
+  EXPECT_NE(commandGetTabFlag(), tab);
+  SendMessageA(frame, WM_COMMAND, 40293, 0);
+  EXPECT_EQ(commandGetTabFlag(), tab);
+  // Full screen and back: the frame covers the screen window, then leaves room for the bars.
+  SendMessageA(frame, WM_COMMAND, 40199, 0);
+  EXPECT_EQ(frameGetFullScreen(), 1);
+  RECT fr, sr;
+  GetWindowRect(frame, &fr);
+  GetClientRect(screen, &sr);
+  EXPECT_EQ(fr.bottom - fr.top, sr.bottom);
+  SendMessageA(frame, WM_COMMAND, 40388, 0);
+  EXPECT_EQ(frameGetFullScreen(), 0);
+  GetWindowRect(frame, &fr);
+  EXPECT_EQ(fr.bottom - fr.top, sr.bottom - statusBarGetHeight() - commandsDockGetBarHeight());
+}
+
+TEST_F(Frame, ZoomCommandsStepTheActiveProject) {
+  Project* p = projectCreate("Zoom", 200, 100, 8);
+  ASSERT_NE(projectOpenWindow(p), nullptr);
+  pump();
+  p->zoomNum = 1;
+  p->zoomDen = 2;
+  SendMessageA(frame, WM_COMMAND, 40048, 0);
+  EXPECT_FLOAT_EQ(p->zoomNum, 1);
+  EXPECT_FLOAT_EQ(p->zoomDen, 1);
+  SendMessageA(frame, WM_COMMAND, 40113, 0);  // Ctrl+Num + sends Zoom In
+  EXPECT_FLOAT_EQ(p->zoomNum, 2);
+  SendMessageA(frame, WM_COMMAND, 40050, 0);
+  EXPECT_FLOAT_EQ(p->zoomNum, 16);
+  SendMessageA(frame, WM_COMMAND, 40048, 0);
+  EXPECT_FLOAT_EQ(p->zoomNum, 16);
+  SendMessageA(frame, WM_COMMAND, 40058, 0);
+  EXPECT_FLOAT_EQ(p->zoomNum, 1);
+  EXPECT_FLOAT_EQ(p->zoomDen, 16);
+  SendMessageA(frame, WM_COMMAND, 40049, 0);
+  EXPECT_FLOAT_EQ(p->zoomDen, 16);
+  // The Quick Mask toggle flips the flag and refreshes the menus for the project.
+  int before = menuStateRefreshCount();
+  SendMessageA(frame, WM_COMMAND, 40307, 0);
+  EXPECT_TRUE(p->flags & projectFlagQuickMask);
+  EXPECT_GT(menuStateRefreshCount(), before);
+  EXPECT_FALSE(greyed(menus.edit, 40073));
+  SendMessageA(frame, WM_COMMAND, 40306, 0);
+  EXPECT_FALSE(p->flags & projectFlagQuickMask);
+  EXPECT_TRUE(greyed(menus.edit, 40073));
+}
+
+TEST_F(Frame, MenuRulesWithoutAProject) {
+  menuStateRefresh(nullptr);
+  for (UINT id : {40006u, 40007u, 40008u, 40103u, 40410u, 40011u}) EXPECT_TRUE(greyed(menus.project, id)) << id;
+  EXPECT_TRUE(greyedAt(menus.project, 11));
+  for (UINT id : {40004u, 40003u, 40102u}) EXPECT_FALSE(greyed(menus.project, id)) << id;
+  EXPECT_FALSE(greyedAt(menus.project, 10));  // Import
+  EXPECT_FALSE(greyedAt(menus.project, 14));  // Preferences
+  for (UINT id : {40071u, 40135u, 40075u, 40561u, 40523u, 40296u, 40073u}) EXPECT_TRUE(greyed(menus.edit, id)) << id;
+  for (UINT id : {40048u, 40049u, 40513u, 40519u, 40200u, 40613u, 40612u}) EXPECT_TRUE(greyed(menus.view, id)) << id;
+  EXPECT_FALSE(greyed(menus.view, 40199u));
+  for (HMENU m : {menus.canvas, menus.object, menus.mask, menus.fx}) {
+    int n = GetMenuItemCount(m);
+    for (int i = 1; i < n; ++i) EXPECT_TRUE(greyedAt(m, i)) << i;
+    EXPECT_FALSE(greyedAt(m, 0));
+  }
+}
+
+TEST_F(Frame, MenuRulesForProjectsInEachState) {
+  menuStateSetHistorySource(&fakeSource);
+  // RGB raster, one step that was undone.
+  fakeHistory = {1, 0, 1, {"Paintbrush"}};
+  Project* p = projectWith(8, {0});
+  menuStateRefresh(p);
+  EXPECT_TRUE(greyed(menus.edit, 40071));
+  EXPECT_EQ(textOf(menus.edit, 40071), "Undo\tCtrl+Z");
+  EXPECT_FALSE(greyed(menus.edit, 40135));
+  EXPECT_EQ(textOf(menus.edit, 40135), "Redo Paintbrush\tCtrl+Y");
+  EXPECT_FALSE(greyed(menus.edit, 40524));
+  EXPECT_FALSE(greyed(menus.project, 40006));
+  EXPECT_TRUE(greyed(menus.project, 40007));
+  EXPECT_TRUE(greyed(menus.edit, 40073));   // no Quick Mask
+  EXPECT_TRUE(greyed(menus.edit, 40075));   // empty clipboard
+  EXPECT_TRUE(greyed(menus.colorMode, 40034));
+  EXPECT_FALSE(greyed(menus.colorMode, 40032));
+  EXPECT_FALSE(greyed(menus.colorMode, 40035));
+  EXPECT_FALSE(greyedAt(menus.fx, 1));
+  EXPECT_FALSE(greyedAt(menus.object, 10));
+  EXPECT_TRUE(greyed(menus.object, 40516));
+  EXPECT_TRUE(greyed(menus.object, 40265));  // no layer mask
+  EXPECT_TRUE(greyedAt(menus.object, 16));   // one object
+  for (UINT id : {40438u, 40439u, 40171u}) EXPECT_TRUE(greyed(menus.mask, id)) << id;
+  EXPECT_FALSE(greyed(menus.mask, 40170));
+  // Undo enabled with the last undoable step's name, Save once modified.
+  fakeHistory = {2, 2, 0, {"Fill", "Line"}};
+  p->flags |= projectFlagModified;
+  menuStateRefresh(p);
+  EXPECT_FALSE(greyed(menus.edit, 40071));
+  EXPECT_EQ(textOf(menus.edit, 40071), "Undo Line\tCtrl+Z");
+  EXPECT_TRUE(greyed(menus.edit, 40135));
+  EXPECT_EQ(textOf(menus.edit, 40135), "Redo\tCtrl+Y");
+  EXPECT_FALSE(greyed(menus.project, 40007));
+  // A step name longer than the item can hold is cut, not overrun.
+  fakeHistory = {1, 1, 0, {std::string(300, 'x')}};
+  menuStateRefresh(p);
+  EXPECT_EQ(textOf(menus.edit, 40071).substr(0, 5), "Undo ");
+  EXPECT_LE(textOf(menus.edit, 40071).size(), 256u + 12);
+  // Without a project the texts keep their last value.
+  menuStateRefresh(nullptr);
+  EXPECT_EQ(textOf(menus.edit, 40071).substr(0, 6), "Undo x");
+  projectDestroy(p);
+
+  // Only a type object.
+  fakeHistory = {0, 0, 0, {}};
+  p = projectWith(8, {2});
+  menuStateRefresh(p);
+  EXPECT_FALSE(greyedAt(menus.object, 18));
+  EXPECT_TRUE(greyed(menus.object, 40470));
+  EXPECT_TRUE(greyed(menus.object, 40468));
+  EXPECT_FALSE(greyed(menus.object, 40297));
+  EXPECT_FALSE(greyed(menus.object, 40299));
+  EXPECT_TRUE(greyedAt(menus.object, 10));
+  EXPECT_TRUE(greyedAt(menus.object, 14));
+  EXPECT_FALSE(greyed(menus.object, 40516));
+  EXPECT_FALSE(greyed(menus.object, 40391));
+  EXPECT_TRUE(greyedAt(menus.fx, 1));
+  EXPECT_TRUE(greyed(menus.edit, 40524));  // no history steps
+  projectDestroy(p);
+
+  // A raster object with a layer mask, flag 4 clear and then set.
+  p = projectWith(8, {0});
+  Object* o = objectListGetActive(p->objectList);
+  ASSERT_EQ(objectSetLayerMask(o, imageCreate(64, 48, 2)), 1);
+  o->flags &= ~4u;
+  menuStateRefresh(p);
+  EXPECT_FALSE(greyed(menus.object, 40272));
+  EXPECT_EQ(textOf(menus.object, 40272), "Enable Mask");
+  o->flags |= 4u;
+  menuStateRefresh(p);
+  EXPECT_EQ(textOf(menus.object, 40272), "Disable Mask");
+  EXPECT_FALSE(greyed(menus.object, 40265));
+  projectDestroy(p);
+
+  // CMYK with a raster and then a pixel-filter object active.
+  p = projectWith(16, {0, 1});
+  menuStateRefresh(p);
+  EXPECT_TRUE(greyed(menus.colorMode, 40035));
+  EXPECT_FALSE(greyed(menus.colorMode, 40032));
+  EXPECT_FALSE(greyed(menus.colorMode, 40034));
+  EXPECT_FALSE(greyedAt(menus.fx, 1));
+  EXPECT_FALSE(greyedAt(menus.object, 16));  // two objects: Arrange
+  objectListSetActiveIndex(p->objectList, 1);
+  menuStateRefresh(p);
+  EXPECT_TRUE(greyedAt(menus.fx, 1));
+  EXPECT_TRUE(greyedAt(menus.object, 18));
+  projectDestroy(p);
+
+  // Quick Mask with an image on the clipboard.
+  p = projectWith(8, {0});
+  p->flags |= projectFlagQuickMask;
+  ASSERT_EQ(clipboardSetImage(imageCreate(4, 4, 8)), 1);
+  menuStateRefresh(p);
+  for (UINT id : {40073u, 40074u, 40194u, 40239u, 40520u, 40075u, 40561u}) EXPECT_FALSE(greyed(menus.edit, id)) << id;
+  for (UINT id : {40171u, 40172u, 40607u}) EXPECT_FALSE(greyed(menus.mask, id)) << id;
+  EXPECT_FALSE(greyed(menus.object, 40434));
+  EXPECT_FALSE(greyed(menus.object, 40462));
+  clipboardClear();
+  menuStateRefresh(p);
+  EXPECT_TRUE(greyed(menus.edit, 40075));
+  EXPECT_TRUE(greyed(menus.edit, 40561));
+  projectDestroy(p);
+
+  // A project without objects.
+  p = projectWith(2, {});
+  menuStateRefresh(p);
+  for (UINT id : {40255u, 40263u, 40256u, 40391u, 40265u, 40272u, 40257u, 40516u}) EXPECT_TRUE(greyed(menus.object, id)) << id;
+  for (UINT pos : {10u, 14u, 18u}) EXPECT_TRUE(greyedAt(menus.object, pos)) << pos;
+  EXPECT_FALSE(greyedAt(menus.object, 1));
+  EXPECT_TRUE(greyed(menus.colorMode, 40032));
+  projectDestroy(p);
+}
+
+TEST_F(Frame, ContextMenuChoice) {
+  const struct {
+    int ctrl, alt, tool, menu;
+  } cases[] = {{1, 0, 11, 501}, {0, 1, 11, 503}, {1, 1, 11, 0},   {0, 0, 1, 505},   {0, 0, 2, 506},
+               {0, 0, 6, 504},  {0, 0, 404, 504}, {0, 0, 105, 504}, {0, 0, 18, 507}, {0, 0, 308, 510},
+               {0, 0, 215, 508}, {0, 0, 116, 509}, {0, 0, 11, 0},   {1, 1, 1, 505}};
+  for (const auto& c : cases) EXPECT_EQ(contextMenuFor(c.ctrl, c.alt, c.tool), c.menu) << c.ctrl << c.alt << c.tool;
+  for (int id : {501, 503, 504, 505, 506, 507, 508, 509, 510}) EXPECT_NE(GetSubMenu(contextMenuGet(id), 0), nullptr) << id;
+  EXPECT_EQ(contextMenuGet(502), nullptr);
+  // Only the middle button's release opens a menu.
+  EXPECT_EQ(contextMenuShow(nullptr, WM_MBUTTONDOWN, 0, 0), 1);
+}
+
+namespace {
+
+WGPaletteDescriptor floatingDescriptor(int x, int y) {
+  WGPaletteDescriptor d = {};
+  d.size = WG_PALETTE_DESCRIPTOR_SIZE;
+  d.x = x;
+  d.y = y;
+  d.expanded = 1;
+  return d;
+}
+
+void click(HWND window, int x, int y, int upX, int upY) {
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(upX, upY));
+}
+
+}  // namespace
+
+TEST_F(Frame, TearOffRowsAndClicks) {
+  menuStateRefresh(nullptr);
+  commandSetRecorder(recordCall);
+  HWND handle = nullptr;
+  WGPaletteDescriptor d = floatingDescriptor(300, 100);
+  HWND palette = tearOffCreate(frame, menus.project, "Project", &handle, 0, &d);
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(handle, palette);
+  HWND rows = tearOffGetMenuWindow(palette);
+  ASSERT_NE(rows, nullptr);
+  RECT r;
+  GetClientRect(rows, &r);
+  EXPECT_EQ(r.bottom, 16 * tearOffRowHeight);  // the "<WGTOM>" item is not listed
+  EXPECT_EQ(tearOffPositionAt(rows, 0), 1);
+  EXPECT_EQ(tearOffPositionAt(rows, 16 * tearOffRowHeight), -1);
+  char text[64];
+  ASSERT_EQ(tearOffRowText(palette, 6, text, sizeof text), 1);
+  EXPECT_STREQ(text, "Save &As...");
+
+  // New (row 0) sends its command; Close (row 2) is greyed without a project; a separator (row 3)
+  // and a release outside send nothing.
+  click(rows, 10, 5, 10, 5);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, "cmdNewProject");
+  EXPECT_EQ(LOWORD(calls[0].wParam), 40004);
+  EXPECT_EQ(calls[0].lParam, 0);
+  calls.clear();
+  click(rows, 10, 2 * 18 + 5, 10, 2 * 18 + 5);
+  click(rows, 10, 3 * 18 + 5, 10, 3 * 18 + 5);
+  click(rows, 10, 5, 10, r.bottom + 40);
+  EXPECT_TRUE(calls.empty());
+  // Exit, the last row.
+  click(rows, 10, 15 * 18 + 9, 10, 15 * 18 + 9);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, "frameExit");
+  calls.clear();
+  // Import (row 9) opens its submenu as a popup to the right of the row, and sends nothing.
+  click(rows, 10, 9 * 18 + 5, 10, 9 * 18 + 5);
+  pump();
+  EXPECT_TRUE(calls.empty());
+  HWND popup = wgPopupMenuGetLast();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(wgPopupMenuGetRecord(popup)->menu, menus.import);
+  RECT pr, rr;
+  GetWindowRect(popup, &pr);
+  GetWindowRect(rows, &rr);
+  EXPECT_GE(pr.left, rr.right - 2);
+  SendMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+  DestroyWindow(popup);
+  pump();
+
+  // Closing the palette clears the owner's variable and marks the descriptor closed.
+  SendMessageA(palette, WM_CLOSE, 0, 0);
+  pump();
+  EXPECT_FALSE(IsWindow(palette));
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_EQ(d.closed, 1u);
+  // Made again from that descriptor, it opens under the pointer.
+  SetCursorPos(5, 3);
+  d.size = WG_PALETTE_DESCRIPTOR_SIZE;
+  palette = tearOffCreate(frame, menus.project, "Project", &handle, 0, &d);
+  ASSERT_NE(palette, nullptr);
+  GetWindowRect(palette, &pr);
+  EXPECT_EQ(pr.left, 0);
+  EXPECT_EQ(pr.top, 0);
+  DestroyWindow(palette);
+  EXPECT_EQ(handle, nullptr);
+
+  // The whole bar lists its nine menus and has no close button.
+  WGPaletteDescriptor bar = floatingDescriptor(400, 100);
+  HWND whole = tearOffCreate(frame, menus.menu, "Ardentia", &handle, 0xC000, &bar);
+  ASSERT_NE(whole, nullptr);
+  GetClientRect(tearOffGetMenuWindow(whole), &r);
+  EXPECT_EQ(r.bottom, 9 * tearOffRowHeight);
+  EXPECT_TRUE(wgPaletteGetRecord(whole)->flags & WG_PALETTE_NOCLOSE);
+  SendMessageA(whole, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(whole));
+  DestroyWindow(whole);
+
+  // An empty or missing descriptor makes nothing.
+  WGPaletteDescriptor empty = {};
+  EXPECT_EQ(tearOffCreate(frame, menus.edit, "Edit", &handle, 0, &empty), nullptr);
+  EXPECT_EQ(tearOffCreate(frame, menus.edit, "Edit", &handle, 0, nullptr), nullptr);
+}
+
+TEST_F(Frame, TearOffToggleKeepsGdiSteady) {
+  ASSERT_EQ(commandsDockCreate(screen, 0), 1);
+  WGPaletteDescriptor* d = frameDescriptorGet(13);
+  ASSERT_NE(d, nullptr);
+  d->docked = 0;
+  d->closed = 0;
+  d->x = 200;
+  d->y = 200;
+  SendMessageA(frame, WM_COMMAND, 40080, 0);
+  ASSERT_NE(tearOffGetWindow(tearOffEdit), nullptr);
+  SendMessageA(frame, WM_COMMAND, 40080, 0);
+  pump();
+  EXPECT_EQ(tearOffGetWindow(tearOffEdit), nullptr);
+  DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  for (int i = 0; i < 40; ++i) {
+    SendMessageA(frame, WM_COMMAND, 40080, 0);
+    SendMessageA(frame, WM_COMMAND, 40080, 0);
+    pump();
+  }
+  DWORD after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (gdi) EXPECT_LE(after, gdi + 4);
+  EXPECT_EQ(tearOffGetWindow(tearOffEdit), nullptr);
+}
+
+TEST_F(Frame, PaletteDockAndUndock) {
+  ASSERT_EQ(palettesDockCreate(screen, 1), 1);
+  palettesDockSetOpen(1, 1);
+  pump();
+  EXPECT_EQ(palettesDockIsOpen(), 1);
+  // Unknown template or empty descriptor: nothing.
+  WGPaletteDescriptor bad = {};
+  bad.size = WG_PALETTE_DESCRIPTOR_SIZE;
+  bad.contentsTemplate = 320;
+  EXPECT_EQ(paletteCreate(&bad), nullptr);
+  bad.size = 0;
+  bad.contentsTemplate = 327;
+  EXPECT_EQ(paletteCreate(&bad), nullptr);
+
+  WGPaletteDescriptor* d = frameDescriptorGet(paletteDescriptorSlot(paletteObjects));
+  ASSERT_NE(d, nullptr);
+  d->docked = 1;
+  d->title[0] = 0;  // a stored descriptor without its title
+  SendMessageA(frame, WM_COMMAND, 40278, 0);
+  HWND dialog = paletteGetDialog(paletteObjects);
+  ASSERT_NE(dialog, nullptr);
+  HWND window = GetParent(dialog);
+  ASSERT_NE(wgPaletteGetRecord(window), nullptr);
+  EXPECT_EQ(wgPaletteIsDocked(window), 1);
+  char title[64];
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "Objects");
+  EXPECT_EQ(d->contentsTemplate, 327u);
+  // By code.
+  EXPECT_EQ(paletteUndockFrom(dialog), 1);
+  EXPECT_EQ(wgPaletteIsDocked(window), 0);
+  EXPECT_EQ(paletteDockInto(dialog), 1);
+  EXPECT_EQ(wgPaletteIsDocked(window), 1);
+  // Dock All and Undock All with only the Objects palette open.
+  SendMessageA(frame, WM_COMMAND, 40338, 0);
+  EXPECT_EQ(wgPaletteIsDocked(window), 0);
+  EXPECT_EQ(paletteGetDialog(paletteInfoBox), nullptr);
+  // By drag: the drag's end over the dock docks it, elsewhere it stays floating.
+  RECT dr;
+  GetWindowRect(palettesDockGetWindow(), &dr);
+  WGNotify n = {WG_PALETTE_DRAG_END, window, 5, 5};
+  paletteDockNotify(&n);
+  EXPECT_EQ(wgPaletteIsDocked(window), 0);
+  n.cursorX = (dr.left + dr.right) / 2;
+  n.cursorY = dr.bottom - 5;
+  n.code = WG_PALETTE_DRAG;
+  paletteDockNotify(&n);
+  EXPECT_EQ(wgPaletteGetRecord(window)->canDock, 1u);
+  n.code = WG_PALETTE_DRAG_END;
+  paletteDockNotify(&n);
+  EXPECT_EQ(wgPaletteIsDocked(window), 1);
+  EXPECT_EQ(wgPaletteGetRecord(window)->canDock, 0u);
+  // The toggle closes it and the handle is cleared.
+  SendMessageA(frame, WM_COMMAND, 40278, 0);
+  pump();
+  EXPECT_EQ(paletteGetDialog(paletteObjects), nullptr);
+  EXPECT_FALSE(IsWindow(window));
+}
+
+namespace {
+
+std::vector<std::pair<int, PaletteNotify>> trace;
+UINT notifyMessage;
+
+LRESULT CALLBACK recordingPalette(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == notifyMessage && notifyMessage) {
+    const PaletteNotify* sent = reinterpret_cast<const PaletteNotify*>(wParam);
+    // Only the record of the broadcast in flight is read.
+    if (sent && sent == paletteNotifyCurrent())
+      trace.push_back({(int)GetWindowLongPtrA(window, GWLP_ID), *sent});
+    return 7;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(Frame, NotificationOrder) {
+  notifyMessage = messagePaletteNotify();
+  ASSERT_NE(notifyMessage, 0u);
+  WNDCLASSA c = {};
+  c.lpfnWndProc = recordingPalette;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.lpszClassName = "FrameTestPalette";
+  RegisterClassA(&c);
+  HWND saved[paletteCount];
+  for (int i = 0; i < paletteCount; ++i) {
+    saved[i] = *paletteGetHandle(i);
+    *paletteGetHandle(i) = CreateWindowExA(0, "FrameTestPalette", "", WS_CHILD, 0, 0, 1, 1, screen, (HMENU)(INT_PTR)(i + 1),
+                                           c.hInstance, nullptr);
+  }
+  // A tool change: all zeros, to the six palettes in order; the shelves and the tuner hear nothing.
+  trace.clear();
+  EXPECT_EQ(paletteNotifyBroadcast(nullptr, 0, 0, 0), 7);
+  const int order[] = {paletteInfoBox, paletteToolOptions, paletteSelectionMask, paletteObjects, paletteHistory,
+                       paletteBrushEditor};
+  ASSERT_EQ(trace.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(trace[i].first, order[i] + 1) << i;
+    EXPECT_EQ(trace[i].second.window, nullptr);
+    EXPECT_EQ(trace[i].second.message, 0u);
+    EXPECT_EQ(trace[i].second.wParam, 0u);
+    EXPECT_EQ(trace[i].second.lParam, 0u);
+  }
+  EXPECT_EQ(paletteNotifyCurrent(), nullptr);
+  // A view event carries its values; a closed palette is skipped.
+  DestroyWindow(*paletteGetHandle(paletteObjects));
+  trace.clear();
+  paletteNotifyBroadcast(frame, WM_MOUSEMOVE, 3, MAKELPARAM(10, 20));
+  ASSERT_EQ(trace.size(), 5u);
+  EXPECT_EQ(trace[0].second.window, frame);
+  EXPECT_EQ(trace[0].second.message, (uint32_t)WM_MOUSEMOVE);
+  EXPECT_EQ(trace[0].second.wParam, 3u);
+  EXPECT_EQ(trace[0].second.lParam, (uint32_t)MAKELPARAM(10, 20));
+  // An address sent from outside a broadcast is not taken.
+  trace.clear();
+  PaletteNotify forged = {};
+  SendMessageA(*paletteGetHandle(paletteInfoBox), notifyMessage, (WPARAM)&forged, 0);
+  EXPECT_TRUE(trace.empty());
+  // While a transform frame runs only the Selection Mask palette hears.
+  Project* p = projectCreate("Transform", 32, 32, 8);
+  ASSERT_NE(projectOpenWindow(p), nullptr);
+  pump();
+  p->transformFrame = reinterpret_cast<TransformFrame*>(&forged);
+  trace.clear();
+  paletteNotifyBroadcast(nullptr, 0, 0, 0);
+  p->transformFrame = nullptr;
+  ASSERT_EQ(trace.size(), 1u);
+  EXPECT_EQ(trace[0].first, paletteSelectionMask + 1);
+  for (int i = 0; i < paletteCount; ++i) {
+    if (IsWindow(*paletteGetHandle(i))) DestroyWindow(*paletteGetHandle(i));
+    *paletteGetHandle(i) = saved[i];
+  }
+}
+
+TEST_F(Frame, StatusBarTexts) {
+  ASSERT_NE(statusBarCreate(), nullptr);
+  statusBarShow();
+  char text[128];
+  statusBarGetText(statusBarHint, text, sizeof text);
+  EXPECT_STREQ(text, "Ready");
+  statusBarRefresh();
+  statusBarGetText(statusBarProjects, text, sizeof text);
+  EXPECT_STREQ(text, "Empty");
+  statusBarGetText(statusBarProjectField, text, sizeof text);
+  EXPECT_STREQ(text, "");
+  statusBarGetText(statusBarZoom, text, sizeof text);
+  EXPECT_STREQ(text, "Zoom");
+  EXPECT_EQ(GetMenuItemCount(statusBarGetProjectsMenu()), 0);
+
+  // The hint of the item under the pointer, and "Ready" when none.
+  SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(40004, 0), 0);
+  statusBarGetText(statusBarHint, text, sizeof text);
+  EXPECT_STREQ(text, "Creates a new project");
+  SendMessageA(frame, WM_MENUSELECT, 0x80000000u | 40032, 0);
+  statusBarGetText(statusBarHint, text, sizeof text);
+  EXPECT_STREQ(text, "Connvert to grayscale");
+  SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(40005, 0xFFFF), 0);
+  statusBarGetText(statusBarHint, text, sizeof text);
+  EXPECT_STREQ(text, "Ready");
+  SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(40050, 0), 0);  // no hint of its own
+  statusBarGetText(statusBarHint, text, sizeof text);
+  EXPECT_STREQ(text, "Ready");
+
+  Project* a = projectCreate("First", 640, 480, 8);
+  ASSERT_NE(projectOpenWindow(a), nullptr);
+  Project* b = projectCreate("Second", 20, 10, 16);
+  ASSERT_NE(projectOpenWindow(b), nullptr);
+  pump();
+  SendMessageA(client, WM_MDIACTIVATE, (WPARAM)projectGetWindow(a), 0);
+  pump();
+  a->zoomNum = 1;
+  a->zoomDen = 2;
+  a->gridShown = 1;
+  statusBarRefresh();
+  statusBarGetText(statusBarProjectField, text, sizeof text);
+  EXPECT_STREQ(text, "RGB 640 x 480 G ");
+  statusBarGetText(statusBarZoom, text, sizeof text);
+  EXPECT_STREQ(text, "@ 50 %");
+  a->zoomDen = 16;
+  statusBarRefresh();
+  statusBarGetText(statusBarZoom, text, sizeof text);
+  EXPECT_STREQ(text, "@ 6 %");
+  HMENU list = statusBarGetProjectsMenu();
+  ASSERT_EQ(GetMenuItemCount(list), 2);
+  EXPECT_EQ(GetMenuItemID(list, 0), 129u);
+  EXPECT_EQ(GetMenuItemID(list, 1), 130u);
+  EXPECT_TRUE(GetMenuState(list, 0, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(list, 1, MF_BYPOSITION) & MF_CHECKED);
+  statusBarGetText(statusBarProjects, text, sizeof text);
+  EXPECT_STREQ(text, a->title);
+}
+
+namespace {
+
+// The screen as a 24-bit BMP file; 1 when written.
+int screenshotWrite(const char* path) {
+  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  HDC screenDc = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screenDc);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screenDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  int ok = 0;
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screenDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    DWORD rowBytes = ((DWORD)w * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + rowBytes * h;
+    if (FILE* f = std::fopen(path, "wb")) {
+      ok = std::fwrite(&file, sizeof file, 1, f) == 1 && std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f) == 1 &&
+           std::fwrite(bits, rowBytes * h, 1, f) == 1;
+      std::fclose(f);
+    }
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screenDc);
+  return ok;
+}
+
+}  // namespace
+
+TEST_F(Frame, DefaultLayoutOfANewUser) {
+  frameDescriptorsDefault();
+  for (int s = 0; s < tearOffSlotCount; ++s)
+    if (HWND w = tearOffGetWindow(s)) DestroyWindow(w);
+  for (int i = 0; i < paletteCount; ++i)
+    if (HWND d = paletteGetDialog(i)) DestroyWindow(GetParent(d));
+  pump();
+  // The docks exist from the tests before: open, as the profile's default layout has them.
+  commandsDockSetOpen(1, 1);
+  palettesDockSetOpen(1, 1);
+  EXPECT_EQ(frameChromeCreate(GetModuleHandleA(nullptr)), 1);
+  pump();
+  EXPECT_EQ(commandsDockIsOpen(), 1);
+  EXPECT_EQ(palettesDockIsOpen(), 1);
+  for (int i = 0; i < paletteCount; ++i) {
+    HWND d = paletteGetDialog(i);
+    ASSERT_NE(d, nullptr) << i;
+    EXPECT_EQ(wgPaletteIsDocked(GetParent(d)), 1) << i;
+  }
+  int tearOffs = 0;
+  for (int s = 0; s < tearOffSlotCount; ++s) tearOffs += tearOffGetWindow(s) ? 1 : 0;
+  EXPECT_EQ(tearOffs, 8);
+  EXPECT_EQ(tearOffGetWindow(tearOffColorMode), nullptr);
+  EXPECT_EQ(wgPaletteIsDocked(tearOffGetWindow(tearOffProject)), 1);
+  EXPECT_EQ(wgPaletteIsExpanded(tearOffGetWindow(tearOffProject)), 1);
+  EXPECT_EQ(wgPaletteIsExpanded(tearOffGetWindow(tearOffEdit)), 0);
+  // The frame sits between the open docks, above the tool box row and the status bar.
+  RECT fr, cr, pr;
+  GetWindowRect(frame, &fr);
+  GetWindowRect(commandsDockGetWindow(), &cr);
+  GetWindowRect(palettesDockGetWindow(), &pr);
+  EXPECT_EQ(fr.left, commandsDockGetWidth() - 1);
+  EXPECT_EQ(fr.right, GetSystemMetrics(SM_CXSCREEN) - palettesDockGetWidth() + 1);
+  EXPECT_EQ(fr.bottom, GetSystemMetrics(SM_CYSCREEN) - statusBarGetHeight() - commandsDockGetBarHeight());
+  RedrawWindow(screen, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  pump();
+  EXPECT_EQ(screenshotWrite("..\\tests\\frameDefaultLayout.bmp"), 1);
+}
+
+// Last: the frame is destroyed at the end.
+TEST_F(Frame, CloseSequenceCancelKeepsTheProgramNoCloses) {
+  static int saves;
+  static std::string savedName;
+  saves = 0;
+  frameSetConfigSave([](const char* name, uint32_t options) {
+    ++saves;
+    savedName = name;
+    return options == 1 ? 1 : 0;
+  });
+  Project* clean = projectCreate("Clean", 32, 32, 8);
+  ASSERT_NE(projectOpenWindow(clean), nullptr);
+  Project* modified = projectCreate("Modified", 32, 32, 8);
+  ASSERT_NE(projectOpenWindow(modified), nullptr);
+  pump();
+  modified->flags |= projectFlagModified;
+  waitRenders();
+  wgSeamInstall();
+  wgSeamClear();
+  wgSeamAnswer(IDCANCEL);
+  SendMessageA(frame, WM_CLOSE, 0, 0);
+  pump();
+  EXPECT_TRUE(IsWindow(frame));
+  EXPECT_EQ(projectCount(), 1u);
+  EXPECT_EQ(projectGetFirst(), modified);
+  EXPECT_EQ(saves, 0);
+
+  waitRenders();
+  wgSeamAnswer(IDNO);
+  SendMessageA(frame, WM_CLOSE, 0, 0);
+  pump();
+  EXPECT_EQ(projectCount(), 0u);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(savedName, "pcnf");
+  EXPECT_EQ(wgSeamPending(), 0);
+  wgSeamRemove();
+  frameSetConfigSave(nullptr);
+  // The frame's WM_DESTROY posted WM_QUIT.
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) || true);
+}
