@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/fileRequester.h"
 #include "host/hostBlock.h"
+#include "host/pictureInfoPanel.h"
 #include "image/image.h"
 
 namespace {
@@ -58,12 +60,15 @@ void* raxoStartup() {
     return nullptr;
   }
   raxoSession = session;
+  // The picture-open requesters describe the selected file through this library.
+  fileRequesterSetPanelProc(pictureInfoPanelFill);
   return session;
 }
 
 int raxoShutdown(void* session) {
   if (!raxoModule) return 0;
   auto stop = entry<RaxoShutdownProc>("raxoShutdown");
+  fileRequesterSetPanelProc(nullptr);
   if (stop) stop(session);
   FreeLibrary(raxoModule);
   raxoModule = nullptr;
