@@ -88,8 +88,10 @@ Project* projectFileRead(HWND window, const char* path) {
   Project* project = projectCreate(baseNameOf(path).c_str(), content.width, content.height, content.colorMode);
   if (!project || projectGetColorMode(project) != content.colorMode) {
     projectFormatFreeObjects(content.objects, &services);
+    // A mode the layout stores but a project cannot take is a file this program cannot use.
+    if (project) wgMessageBox(window, "Project file error!", "Ardentia", MB_OK);
+    else wgMessageBox(window, "Not enough memory!", "Ardentia Error", MB_OK);
     if (project) projectDestroy(project);
-    wgMessageBox(window, "Not enough memory!", "Ardentia Error", MB_OK);
     return nullptr;
   }
   projectSetPath(project, path);
