@@ -335,3 +335,47 @@ TEST_F(Rulers, ProgressStripGivesTheViewItsHeightBack) {
   EXPECT_EQ(p->stripWindow, nullptr);
   EXPECT_EQ(placeOf(p->view).bottom - placeOf(p->view).top, viewHeight);
 }
+
+TEST_F(Rulers, MarksStandWhereTheViewShowsTheirImagePoints) {
+  open(600);
+  ASSERT_EQ(rulersCreate(window), 1);
+  rulerSetPlacement(window, rulerTopLeft);
+  SendMessageA(window, WM_SIZE, 0, 0);
+  rulersLayout(window);
+  // The rulers share the view's coordinates along their direction.
+  EXPECT_EQ(placeOf(p->horizontalRuler).left, placeOf(p->view).left);
+  EXPECT_EQ(placeOf(p->verticalRuler).top, placeOf(p->view).top);
+  struct Case {
+    float num, den;
+    int32_t labelled, minor;  // image pixels between labelled marks and between minor marks
+  };
+  const Case cases[] = {{1, 1, 100, 10}, {4, 1, 20, 2}};
+  for (const Case& c : cases) {
+    p->zoomNum = c.num;
+    p->zoomDen = c.den;
+    RedrawWindow(p->horizontalRuler, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RedrawWindow(p->verticalRuler, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC h = GetDC(p->horizontalRuler), v = GetDC(p->verticalRuler);
+    POINT mark = viewOf(c.labelled, c.labelled), minor = viewOf(c.labelled + c.minor, c.labelled + c.minor);
+    POINT between = viewOf(c.labelled + c.minor / 2, 0);
+    if (c.num > 1) between.x = mark.x + 3;
+    // Minor marks are placed by the view pixels per unit over the whole view, which the partial
+    // image pixels at its ends may shift by one pixel at high zooms.
+    auto blackNear = [](HDC dc, int x, int y, bool alongX) {
+      for (int d : {0, -1})
+        if (GetPixel(dc, alongX ? x + d : x, alongX ? y : y + d) == 0) return true;
+      return false;
+    };
+    EXPECT_EQ(GetPixel(h, mark.x, 6), 0u) << c.num;                 // the labelled mark's line
+    EXPECT_TRUE(blackNear(h, minor.x, 26 - 5, true)) << c.num;      // a minor mark, up from the bottom
+    EXPECT_NE(GetPixel(h, between.x, 26 - 5), 0u) << c.num;         // nothing between them
+    EXPECT_EQ(GetPixel(v, 6, mark.y), 0u) << c.num;
+    EXPECT_TRUE(blackNear(v, 30 - 5, minor.y, false)) << c.num;
+    if (c.num == 1) {
+      EXPECT_EQ(GetPixel(h, minor.x, 26 - 5), 0u);
+      EXPECT_EQ(GetPixel(v, 30 - 5, minor.y), 0u);
+    }
+    ReleaseDC(p->horizontalRuler, h);
+    ReleaseDC(p->verticalRuler, v);
+  }
+}
