@@ -27,6 +27,7 @@ SYSTEMTIME startTime;
 char activePath[projectWindowPathSize];
 UserConfig state;
 WGPaletteDescriptor descriptors[userConfigDescriptorCount];
+bool layoutSet;
 ProfileLayoutHooks hooks;
 
 int frameMessage(const char* text) {
@@ -211,6 +212,7 @@ void fullScreenApply() {
 
 // The running program's state as a configuration block.
 void stateCollect(UserConfig* c, uint32_t options) {
+  profileGetState();
   *c = state;
   c->options = options;
   c->keptWord1 = (uint32_t)(uintptr_t)GetStockObject(DKGRAY_BRUSH);
@@ -411,6 +413,7 @@ int configRead(const char* name) {
     return 0;
   }
   state = c;
+  layoutSet = true;
   fullScreenApply();
   docksApply();
   descriptorsFromState();
@@ -425,6 +428,7 @@ int configRead(const char* name) {
 }
 
 void defaultLayout() {
+  layoutSet = true;
   userConfigDefaults(&state, (uint32_t)(uintptr_t)GetStockObject(DKGRAY_BRUSH));
   docksApply();
   descriptorsFromState();
@@ -452,10 +456,25 @@ int profileLoad() {
   return 1;
 }
 
+namespace {
+// Until the profile is loaded the layout is that of a new user, so that windows made early still
+// find their descriptors.
+void layoutEnsure() {
+  if (layoutSet) return;
+  layoutSet = true;
+  userConfigDefaults(&state, (uint32_t)(uintptr_t)GetStockObject(DKGRAY_BRUSH));
+  descriptorsFromState();
+}
+}  // namespace
+
 WGPaletteDescriptor* profileGetDescriptor(int slot) {
+  layoutEnsure();
   return slot >= 0 && slot < userConfigDescriptorCount ? &descriptors[slot] : nullptr;
 }
 
-UserConfig* profileGetState() { return &state; }
+UserConfig* profileGetState() {
+  layoutEnsure();
+  return &state;
+}
 const SYSTEMTIME* profileGetStartTime() { return &startTime; }
 const char* profileGetActivePath() { return activePath; }

@@ -63,7 +63,7 @@ void defaultLayout();
 int projectWindowIsOpen(const char* path);
 
 // The program's descriptors, slot 0 to 21 in file order; the palette container makes the windows
-// from them.
+// from them. Before the profile is loaded they hold the layout of a new user.
 WGPaletteDescriptor* profileGetDescriptor(int slot);
 // The state last read or laid out: recent projects, kept fields, full screen, the docks.
 UserConfig* profileGetState();
