@@ -25,6 +25,7 @@
 #include "shell/startup.h"
 #include "shell/statusBar.h"
 #include "shell/tearOff.h"
+#include "shell/toolHandlers.h"
 #include "wg/dock.h"
 #include "wg/palette.h"
 #include "wg/popupMenu.h"
@@ -869,6 +870,12 @@ TEST_F(Frame, PaletteDockAndUndock) {
   paletteDockNotify(&n);
   EXPECT_EQ(wgPaletteIsDocked(window), 1);
   EXPECT_EQ(wgPaletteGetRecord(window)->canDock, 0u);
+  // Keys typed in the palette go to it: the loop takes the palette that holds the focus window.
+  EXPECT_EQ(paletteDialogFromWindow(dialog), dialog);
+  HWND field = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 10, 10, dialog, nullptr, nullptr, nullptr);
+  EXPECT_EQ(paletteDialogFromWindow(field), dialog);
+  EXPECT_EQ(paletteDialogFromWindow(frame), nullptr);
+  EXPECT_EQ(paletteDialogFromWindow(nullptr), nullptr);
   // The toggle closes it and the handle is cleared.
   SendMessageA(frame, WM_COMMAND, 40278, 0);
   pump();
@@ -1087,6 +1094,53 @@ TEST_F(Frame, DefaultLayoutOfANewUser) {
   RedrawWindow(screen, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   pump();
   EXPECT_EQ(screenshotWrite("..\\tests\\frameDefaultLayout.bmp"), 1);
+}
+
+namespace {
+std::vector<std::string> toolCalls;
+void recordTool(const char* name, UINT) { toolCalls.push_back(name); }
+}  // namespace
+
+TEST_F(Frame, MarqueeAutoScrollTimer) {
+  Project* p = projectCreate("Scroll", 4000, 3000, 8);
+  ASSERT_NE(projectOpenWindow(p), nullptr);
+  pump();
+  HWND view = projectGetView(p);
+  ASSERT_NE(view, nullptr);
+  // At 1:1 the canvas is larger than the view.
+  viewSetZoom(1, 1, 0, 0, 0);
+  viewSetScroll(view, 0, 0);
+  pump();
+  RECT c;
+  GetClientRect(view, &c);
+  toolHandlerTraceSet(recordTool);
+  // Without the auto-scroll flag the timer does nothing.
+  POINT at = {c.right, 10};
+  ClientToScreen(view, &at);
+  SetCursorPos(at.x, at.y);
+  SendMessageA(frame, WM_TIMER, 3, 0);
+  EXPECT_TRUE(toolCalls.empty());
+  EXPECT_EQ(projectGetScrollX(p), 0);
+  // At the right edge: one step of 10 view pixels at 1:1, then the marquee follows.
+  p->flags |= projectFlagAutoScroll;
+  SendMessageA(frame, WM_TIMER, 3, 0);
+  EXPECT_EQ(projectGetScrollX(p), 10);
+  EXPECT_EQ(projectGetScrollY(p), 0);
+  ASSERT_EQ(toolCalls.size(), 2u);
+  EXPECT_EQ(toolCalls[0], "marqueeDrawFeedback");
+  EXPECT_EQ(toolCalls[1], "marqueeTrack");
+  EXPECT_TRUE(p->flags & projectFlagAutoScroll);
+  // At the left edge of an image scrolled to its start, the image edge is reached: the timer stops.
+  toolCalls.clear();
+  viewSetScroll(view, 0, 0);
+  at = {0, 10};
+  ClientToScreen(view, &at);
+  SetCursorPos(at.x, at.y);
+  SendMessageA(frame, WM_TIMER, 3, 0);
+  EXPECT_FALSE(p->flags & projectFlagAutoScroll);
+  ASSERT_EQ(toolCalls.size(), 1u);
+  EXPECT_EQ(toolCalls[0], "marqueeTrack");
+  toolHandlerTraceSet(nullptr);
 }
 
 // Last: the frame is destroyed at the end.
