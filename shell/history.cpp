@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shell/menuState.h"
 #include "shell/project.h"
 #include "wg/draw.h"
 #include "wg/scheme.h"
@@ -157,9 +158,21 @@ void itemPaint(WGShelfEvent* e, HistoryEntry* entry) {
   SetBkMode(dc, mode);
 }
 
+// The Edit menu's Undo and Redo titles come from the histories once the first step exists; until then
+// no project has a step to name.
+void menuSourceInstall() {
+  static bool installed;
+  if (installed) return;
+  installed = true;
+  const MenuHistorySource source = {historyMenuStepCount, historyMenuUndoCount, historyMenuRedoCount,
+                                    historyMenuStepName};
+  menuStateSetHistorySource(&source);
+}
+
 }  // namespace
 
 int historyAdd(Project* p, const HistoryStepDesc* desc) {
+  menuSourceInstall();
   HistoryStore s = storeOf(p);
   int ok = historyStoreAdd(&s, desc);
   if (p) changed(p);

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "shell/history.h"
+#include "shell/paletteContainer.h"
 #include "shell/project.h"
 #include "shell/startup.h"
 #include "wg/draw.h"
@@ -11,12 +12,6 @@
 #include "wg/toolkit.h"
 
 namespace {
-
-// What WM_PALETTE_NOTIFY carries by address.
-struct NotifyRecord {
-  HWND window;
-  uint32_t message, wParam, lParam;
-};
 
 struct {
   HWND dialog;
@@ -109,8 +104,9 @@ void historyRefreshPalette() {
 
 INT_PTR CALLBACK historyPaletteProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != 0 && message == messagePaletteNotify()) {
-    const NotifyRecord* n = reinterpret_cast<const NotifyRecord*>(wParam);
-    if (!n || !n->window) return TRUE;
+    // Only the record of a broadcast in progress is read: no other sender can hand over an address.
+    const PaletteNotify* n = paletteNotifyCurrent();
+    if (!n || reinterpret_cast<WPARAM>(n) != wParam || !n->window) return TRUE;
     Project* p = projectGetFromView(n->window);
     if (!p) return TRUE;
     switch (n->message) {
@@ -142,6 +138,11 @@ INT_PTR CALLBACK historyPaletteProc(HWND dialog, UINT message, WPARAM wParam, LP
       static const int iconIds[3] = {393, 422, 423};
       for (int i = 0; i < 3; ++i) palette.icons[i] = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconIds[i]));
       palette.palette = descriptor ? wgPaletteCreate(descriptor) : nullptr;
+      if (descriptor && !palette.palette) {
+        forget(dialog);
+        DestroyWindow(dialog);
+        return FALSE;
+      }
       if (palette.palette) {
         SetParent(dialog, palette.palette);
         wgPaletteSetUserData(palette.palette, dialog);
@@ -157,6 +158,7 @@ INT_PTR CALLBACK historyPaletteProc(HWND dialog, UINT message, WPARAM wParam, LP
         wgPaletteSetExpanded(palette.palette, descriptor->expanded ? 1 : 0, 1);
       }
       ShowWindow(dialog, SW_SHOW);
+      if (palette.palette) ShowWindow(palette.palette, SW_SHOW);
       return TRUE;
     }
     case WM_SIZE:
@@ -210,6 +212,9 @@ INT_PTR CALLBACK historyPaletteProc(HWND dialog, UINT message, WPARAM wParam, LP
       palette.resizing = 0;
       return TRUE;
     case WM_ACTIVATE:
+    case WM_PARENTNOTIFY:
+    case WM_MOUSEACTIVATE:
+      // A palette dialog is a child window: a click into it makes it the loop's dialog.
       messageLoopSetDialog(dialog);
       return FALSE;
     case WM_CTLCOLORSTATIC: {
@@ -231,11 +236,15 @@ INT_PTR CALLBACK historyPaletteProc(HWND dialog, UINT message, WPARAM wParam, LP
       DestroyWindow(dialog);
       return TRUE;
     }
-    case WM_DESTROY:
+    case WM_DESTROY: {
       // Whatever ends the dialog, no project's list goes down with it.
       if (palette.dialog == dialog) listGiveBack(palette.shownList);
       forget(dialog);
+      HWND* handle = paletteGetHandle(paletteHistory);
+      if (handle && *handle == dialog) *handle = nullptr;
+      if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
       return FALSE;
+    }
   }
   return FALSE;
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "shell/history.h"
+#include "shell/menuState.h"
+#include "shell/paletteContainer.h"
 #include "shell/project.h"
 #include "shell/projectTable.h"
 #include "shell/startup.h"
@@ -137,7 +139,17 @@ TEST_F(HistoryWin, EntriesAreTheItemsOfTheList) {
   EXPECT_STREQ(title, "Undo Step 3\tCtrl+Z");
   EXPECT_EQ(historyGetRedoTitle(p, title, sizeof title), 0);
   EXPECT_STREQ(title, "Redo\tCtrl+Y");
+  // The menu state reads the same counts and names.
+  MenuStateFacts facts;
+  ASSERT_EQ(menuStateFactsFromProject(p, &facts), 1);
+  EXPECT_EQ(facts.stepCount, 3u);
+  EXPECT_EQ(facts.undoCount, 3u);
+  EXPECT_EQ(facts.redoCount, 0u);
+  EXPECT_STREQ(facts.undoName, "Step 3");
   ASSERT_EQ(historyUndo(p), 1);
+  ASSERT_EQ(menuStateFactsFromProject(p, &facts), 1);
+  EXPECT_STREQ(facts.undoName, "Step 2");
+  EXPECT_STREQ(facts.redoName, "Step 3");
   EXPECT_EQ(wgShelfGetSelected(p->historyWidget), 1);
   EXPECT_EQ(liveState[p], (std::vector<int>{1, 2}));
   EXPECT_EQ(historyGetRedoTitle(p, title, sizeof title), 1);
@@ -261,11 +273,12 @@ TEST_F(HistoryWin, ThePaletteFollowsTheActiveProject) {
   EXPECT_EQ(historyPaletteGetShownList(), a->historyWidget);
   EXPECT_EQ(GetParent(a->historyWidget), dialog);
 
-  struct {
-    HWND window;
-    uint32_t message, wParam, lParam;
-  } notify = {b->view, WM_MDIACTIVATE, 0, 0};
+  *paletteGetHandle(paletteHistory) = dialog;
+  // A record handed over outside a broadcast is not read.
+  PaletteNotify notify = {b->view, WM_MDIACTIVATE, 0, 0};
   SendMessageA(dialog, messagePaletteNotify(), reinterpret_cast<WPARAM>(&notify), 0);
+  EXPECT_EQ(historyPaletteGetShownList(), a->historyWidget);
+  paletteNotifyBroadcast(b->view, WM_MDIACTIVATE, 0, 0);
   EXPECT_EQ(historyPaletteGetShownList(), b->historyWidget);
   EXPECT_EQ(GetParent(b->historyWidget), dialog);
   EXPECT_TRUE(IsWindowVisible(b->historyWidget));
@@ -275,9 +288,26 @@ TEST_F(HistoryWin, ThePaletteFollowsTheActiveProject) {
   GetClientRect(b->historyWidget, &rc);
   EXPECT_EQ(rc.bottom, 154 - 18);
 
+  // The size grip: the height follows the pointer, never below the least height; the list follows.
+  RECT dr;
+  GetClientRect(dialog, &dr);
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(dr.right - 2, dr.bottom - 2));
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(dr.right - 2, 10));
+  GetClientRect(dialog, &dr);
+  EXPECT_EQ(dr.bottom, historyGetItemHeight() + 84);
+  EXPECT_EQ(dr.right, 204);
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(dr.right - 2, 298));
+  GetClientRect(dialog, &dr);
+  EXPECT_EQ(dr.bottom, 300);
+  GetClientRect(b->historyWidget, &rc);
+  EXPECT_EQ(rc.bottom, 300 - 18);
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(dr.right - 2, 298));
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(dr.right - 2, 150));
+  GetClientRect(dialog, &dr);
+  EXPECT_EQ(dr.bottom, 300);  // released: no more resizing
+
   // Closing the project whose list is not shown leaves the shown one.
-  notify = {a->view, WM_CLOSE, 0, 0};
-  SendMessageA(dialog, messagePaletteNotify(), reinterpret_cast<WPARAM>(&notify), 0);
+  paletteNotifyBroadcast(a->view, WM_CLOSE, 0, 0);
   EXPECT_EQ(historyPaletteGetShownList(), b->historyWidget);
 
   // Closing the palette gives the list back; both histories live on.
@@ -285,6 +315,7 @@ TEST_F(HistoryWin, ThePaletteFollowsTheActiveProject) {
   pump();
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_EQ(historyPaletteGetWindow(), nullptr);
+  EXPECT_EQ(*paletteGetHandle(paletteHistory), nullptr);
   ASSERT_TRUE(IsWindow(b->historyWidget));
   EXPECT_EQ(GetParent(b->historyWidget), frame);
   unsigned n = 0;
@@ -296,12 +327,14 @@ TEST_F(HistoryWin, ThePaletteFollowsTheActiveProject) {
   // Reopened while B is active, then B closes: no list is shown.
   SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(wb), 0);
   pump();
+  descriptor.size = WG_PALETTE_DESCRIPTOR_SIZE;  // the descriptor of a closed palette, made anew
+  descriptor.closed = 0;
   dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &tpl.t, frame, historyPaletteProc,
                                       reinterpret_cast<LPARAM>(&descriptor));
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(historyPaletteGetShownList(), b->historyWidget);
-  notify = {b->view, WM_CLOSE, 0, 0};
-  SendMessageA(dialog, messagePaletteNotify(), reinterpret_cast<WPARAM>(&notify), 0);
+  *paletteGetHandle(paletteHistory) = dialog;
+  paletteNotifyBroadcast(b->view, WM_CLOSE, 0, 0);
   EXPECT_EQ(historyPaletteGetShownList(), nullptr);
   SendMessageA(dialog, WM_CLOSE, 0, 0);
   pump();
