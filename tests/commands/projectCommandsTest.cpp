@@ -10,6 +10,9 @@
 
 #include "commands/projectCommands.h"
 #include "host/fileRequester.h"
+#include "host/hostBlock.h"
+#include "host/serverInstance.h"
+#include "host/serverRegistry.h"
 #include "image/blend.h"
 #include "image/object.h"
 #include "image/objectList.h"
@@ -313,4 +316,89 @@ TEST_F(ProjectCommands, NewProjectDialogOffersItsValuesAndRefusesEmptyCanvases) 
   cmdNewProject(frame, 40004, 0);
   EXPECT_STREQ(next.mode, "CMYK");
   EXPECT_EQ(newProjectPixels(1, 0, 100, 1), 100);  // 1 cm at 100 dots per centimetre
+}
+
+namespace {
+uint32_t probeValue(ServerInstance* instance, uint32_t id, void* out) {
+  HostBlock block;
+  hostBlockInit(&block);
+  char name[256], label[256];
+  ParamGetRequest get = {&block, 0, id, name, label, out};
+  return hostSendMessage(instance, serverMessageParamGet, &get);
+}
+}  // namespace
+
+TEST_F(ProjectCommands, PixelFilterParametersComeBackThroughTheirServer) {
+  hostSetModule(GetModuleHandleA(nullptr));
+  char folder[MAX_PATH];
+  hostGetProgramDir(folder, sizeof folder);
+  ASSERT_EQ(hostStart(), 1);
+  hostScanPluginDir((std::string(folder) + "fixtures\\host\\params").c_str(), 0);
+  ServerRecord* record = serverFind("PixelFilter", "Params");
+  ASSERT_NE(record, nullptr);
+
+  NewProjectSettings* s = newProjectGetSettings();
+  s->width = 16;
+  s->height = 16;
+  s->widthUnit = s->heightUnit = 4;
+  s->resolutionUnit = 0;
+  s->colorMode = 8;
+  s->contents = newProjectContentsTransparent;
+  strcpy(s->name, "filters");
+  Project* p = newProjectCreate(frame, s);
+  ASSERT_NE(p, nullptr);
+  ServerInstance* instance = serverInstanceCreate(record);
+  ASSERT_NE(instance, nullptr);
+  HostBlock block;
+  hostBlockInit(&block);
+  block.module = serverInstanceGetModule(instance);
+  ServerOpenParams open = {&block};
+  hostSendMessage(instance, serverMessageOpen, &open);
+  uint32_t set = 0xDEADBEEF;
+  double d = -2.5;
+  ParamSetRequest r1 = {&block, 0, 104, &set};
+  ParamSetRequest r2 = {&block, 0, 107, &d};
+  hostSendMessage(instance, serverMessageBeginParams, nullptr);
+  hostSendMessage(instance, serverMessageParamSet, &r1);
+  hostSendMessage(instance, serverMessageParamSet, &r2);
+  hostSendMessage(instance, serverMessageEndParams, nullptr);
+  Object* filter = objectCreatePixelFilter();
+  objectSetFilterInstance(filter, instance);
+  objectSetName(filter, "live filter");
+  objectSetImage(filter, imageCreate(128, 128, 8));
+  objectSetMask(filter, imageCreate(128, 128, 2));
+  objectListInsert(p->objectList, filter, 0);
+
+  std::string path = tempFolder() + "\\filesFilter.kvr";
+  ASSERT_EQ(projectSaveToPath(p, path.c_str()), 1);
+  objectCloseFilterInstance(filter);
+  closeAll();
+
+  Project* q = projectFileRead(frame, path.c_str());
+  ASSERT_NE(q, nullptr);
+  ASSERT_EQ(objectListCount(q->objectList), 1u);
+  Object* back = objectListGetAt(q->objectList, 0);
+  EXPECT_STREQ(back->name, "live filter");
+  ASSERT_NE(back->filterInstance, nullptr);
+  uint8_t value[16] = {0};
+  EXPECT_EQ(probeValue(back->filterInstance, 104, value), 0u);
+  uint32_t got;
+  memcpy(&got, value, 4);
+  EXPECT_EQ(got, 0xDEADBEEFu);
+  EXPECT_EQ(probeValue(back->filterInstance, 107, value), 0u);
+  double gotDouble;
+  memcpy(&gotDouble, value, 8);
+  EXPECT_EQ(gotDouble, -2.5);
+  objectCloseFilterInstance(back);
+
+  // Without the server the object stays, with the message, and without an instance.
+  hostShutdown();
+  hostStart();
+  wgSeamAnswer(1);
+  Project* r = projectFileRead(frame, path.c_str());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(objectListGetAt(r->objectList, 0)->filterInstance, nullptr);
+  ASSERT_GE(wgSeamShownCount(), 1);
+  EXPECT_STREQ(wgSeamShownAt(wgSeamShownCount() - 1).text, "Error in project file!\nCannot find server.");
+  remove(path.c_str());
 }
