@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "host/files/fileReplace.h"
 
 namespace {
 
@@ -27,7 +30,9 @@ void setError(int* error, int code) {
 
 int shelfFileWrite(const char* path, ShelfWriteProc callback, void* user, int* error, uint32_t count) {
   if (!path || !callback) return 0;
-  FILE* f = fopen(path, "wb");
+  // Written beside the target and put in its place only when whole: a failed save keeps the old file.
+  std::string temporary = std::string(path) + ".tmp";
+  FILE* f = fopen(temporary.c_str(), "wb");
   if (!f) {
     setError(error, shelfErrorCreate);
     return 0;
@@ -50,7 +55,11 @@ int shelfFileWrite(const char* path, ShelfWriteProc callback, void* user, int* e
   }
   // A failed write is a failure, not a damaged file reported as saved.
   if (fclose(f) != 0) ok = 0;
-  if (!ok) setError(error, shelfErrorCreate);
+  if (ok && !fileReplace(temporary.c_str(), path)) ok = 0;
+  if (!ok) {
+    remove(temporary.c_str());
+    setError(error, shelfErrorCreate);
+  }
   return ok;
 }
 

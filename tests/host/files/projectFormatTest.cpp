@@ -424,6 +424,11 @@ TEST(ProjectFormat, FailedSaveLeavesThePreviousFile) {
   EXPECT_EQ(error, uint32_t(projectFileWriteFailed));
   EXPECT_EQ(fixtureRead(path), std::vector<unsigned char>({1, 2, 3}));
   EXPECT_TRUE(fixtureRead(path + ".tmp").empty());
+  // A sound object saves over the file that was there.
+  imageFree(o->image);
+  o->image = imageCreate(4, 4, colorModeRgb);
+  EXPECT_EQ(projectFormatWrite(&content, path.c_str(), nullptr, &error), 1);
+  EXPECT_EQ(projectFormatIsProjectFile(path.c_str()), 1);
   EXPECT_EQ(projectFormatWrite(&content, "noSuchFolder/x.kvr", nullptr, &error), 0);
   EXPECT_EQ(error, uint32_t(projectFileCannotCreate));
   objectListFree(list);

@@ -55,6 +55,9 @@ TEST(ShelfFile, WritesLayoutAndReadsItBack) {
   std::string path = fixturePath("shelf");
   int error = 0;
   ASSERT_EQ(shelfFileWrite(path.c_str(), writeItem, &out, &error, 2), 1);
+  // Saving again puts the new file in place of the old one, leaving no temporary file.
+  ASSERT_EQ(shelfFileWrite(path.c_str(), writeItem, &out, &error, 2), 1);
+  EXPECT_TRUE(fixtureRead(path + ".tmp").empty());
   std::vector<unsigned char> bytes = fixtureRead(path);
   ASSERT_EQ(bytes.size(), 44u + 12 + 3 + 12 + 1);
   EXPECT_EQ(memcmp(bytes.data(), "TAVREN::SHELF\0", 14), 0);
