@@ -142,8 +142,5 @@ int tabletIsOpen();
 int tabletClose();
 void tabletProximityEnter();
 void tabletProximityLeave();
-// The program-wide snap-to-grid flag.
-int snapToGridGet();
-void snapToGridSet(int on);
 // The free selection's redraw during its auto-scroll (the tracking is in toolHandlers.h).
 int freeSelectionRedraw(HWND view);

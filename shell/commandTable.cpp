@@ -1,4 +1,6 @@
 #include "shell/frameWindows.h"
+#include "shell/helpers.h"
+#include "shell/rulers.h"
 #include "shell/commandTable.h"
 
 #include <string>
@@ -99,13 +101,25 @@ LRESULT frameActualPixels(HWND, WPARAM, LPARAM) {
 }
 
 LRESULT frameSnapToggle(HWND, WPARAM, LPARAM) {
-  snapToGridSet(!snapToGridGet());
+  gridSetSnap(!gridGetSnap());
   return 1;
 }
 
-// The rulers are windows of their own; until they can be made the toggle changes nothing, and the
-// item keeps its text rather than claiming rulers that are not there.
-LRESULT frameRulersToggle(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT frameRulersToggle(HWND, WPARAM, LPARAM) {
+  HWND window = activeProjectWindow();
+  if (!window) return 0;
+  bool shown = rulersShown(window) != 0;
+  int done = shown ? rulersDestroy(window) : rulersCreate(window);
+  RECT r;
+  GetClientRect(window, &r);
+  SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+  // The item offers what the next choice does, once the rulers really changed.
+  if (done && rulersShown(window) != (shown ? 1 : 0)) {
+    const MainMenus* menus = frameMenus();
+    if (menus) menuItemSetText(menus->view, 40200, FALSE, shown ? "Show Rulers\tCtrl+R" : "Hide Rulers\tCtrl+R");
+  }
+  return 1;
+}
 
 LRESULT frameQuickMask(HWND, WPARAM, LPARAM) {
   HWND window = activeProjectWindow();

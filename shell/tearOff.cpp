@@ -243,7 +243,13 @@ HWND tearOffCreate(HWND frame, HMENU menu, const char* title, HWND* handle, uint
   if (!d || d->size == 0 || !menu) return nullptr;
   TearOffRecord* r = tearOffRecordCreate();
   if (!r) return nullptr;
-  r->skip = (flags & tearOffFlagShowFirst) ? 0 : 1;
+  // The first item is the menu's "<WGTOM>" title; a menu without one (Color Mode) shows all its items.
+  r->skip = 0;
+  if (!(flags & tearOffFlagShowFirst)) {
+    char first[64] = "";
+    GetMenuStringA(menu, 0, first, sizeof first, MF_BYPOSITION);
+    r->skip = wgIsTearOffItem(first) ? 1 : 0;
+  }
   int x = d->x, y = d->y;
   if (d->closed) {
     POINT pt;

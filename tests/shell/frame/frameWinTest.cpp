@@ -24,6 +24,7 @@
 #include "shell/project.h"
 #include "shell/startup.h"
 #include "shell/statusBar.h"
+#include "shell/rulers.h"
 #include "shell/tearOff.h"
 #include "shell/toolHandlers.h"
 #include "wg/dock.h"
@@ -373,6 +374,7 @@ class Frame : public ::testing::Test {
     messagesRegister();
     ASSERT_EQ(tearOffRegisterClass(instance), 1);
     ASSERT_EQ(projectWindowRegisterClass(instance), 1);
+    rulerClassRegister(instance);
     WNDCLASSA c = {};
     c.lpfnWndProc = screenWndProc;
     c.hInstance = instance;
@@ -536,6 +538,19 @@ TEST_F(Frame, ZoomCommandsStepTheActiveProject) {
   EXPECT_FLOAT_EQ(p->zoomDen, 16);
   SendMessageA(frame, WM_COMMAND, 40049, 0);
   EXPECT_FLOAT_EQ(p->zoomDen, 16);
+  // Rulers on and off, the item offering the next choice; the snap flag flips.
+  HWND window = projectGetWindow(p);
+  SendMessageA(frame, WM_COMMAND, 40200, 0);
+  EXPECT_EQ(rulersShown(window), 1);
+  EXPECT_EQ(textOf(menus.view, 40200), "Hide Rulers\tCtrl+R");
+  SendMessageA(frame, WM_COMMAND, 40197, 0);
+  EXPECT_EQ(rulersShown(window), 0);
+  EXPECT_EQ(textOf(menus.view, 40200), "Show Rulers\tCtrl+R");
+  int snap = gridGetSnap();
+  SendMessageA(frame, WM_COMMAND, 40611, 0);
+  EXPECT_NE(gridGetSnap(), snap);
+  SendMessageA(frame, WM_COMMAND, 40612, 0);
+  EXPECT_EQ(gridGetSnap(), snap);
   // The Quick Mask toggle flips the flag and refreshes the menus for the project.
   int before = menuStateRefreshCount();
   SendMessageA(frame, WM_COMMAND, 40307, 0);
@@ -787,6 +802,15 @@ TEST_F(Frame, TearOffRowsAndClicks) {
   SendMessageA(whole, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(whole));
   DestroyWindow(whole);
+
+  // The Color Mode menu has no "<WGTOM>" title: all three of its items are listed.
+  WGPaletteDescriptor modes = floatingDescriptor(500, 100);
+  HWND colorMode = tearOffCreate(frame, menus.colorMode, "Color Mode", &handle, 0, &modes);
+  ASSERT_NE(colorMode, nullptr);
+  GetClientRect(tearOffGetMenuWindow(colorMode), &r);
+  EXPECT_EQ(r.bottom, 3 * tearOffRowHeight);
+  EXPECT_EQ(tearOffPositionAt(tearOffGetMenuWindow(colorMode), 5), 0);
+  DestroyWindow(colorMode);
 
   // An empty or missing descriptor makes nothing.
   WGPaletteDescriptor empty = {};
