@@ -207,6 +207,19 @@ TEST_F(ProjectCommands, NewSaveCloseOpenGivesEverythingBack) {
 }
 
 TEST_F(ProjectCommands, SeveralFilesOpenInOrderAndRecentItemsReopen) {
+  // An empty list: one greyed "(empty)" item of id 0, and Ctrl+L does nothing.
+  *recentListGet() = RecentProjectList();
+  HMENU empty = CreatePopupMenu();
+  recentProjectsMenuBuild(empty);
+  ASSERT_EQ(GetMenuItemCount(empty), 1);
+  char emptyLabel[32] = "";
+  GetMenuStringA(empty, 0, emptyLabel, sizeof emptyLabel, MF_BYPOSITION);
+  EXPECT_STREQ(emptyLabel, "(empty)");
+  EXPECT_EQ(GetMenuItemID(empty, 0), 0u);
+  EXPECT_TRUE(GetMenuState(empty, 0, MF_BYPOSITION) & MF_GRAYED);
+  EXPECT_EQ(cmdOpenLast(frame, 40540, 0), 0);
+  EXPECT_EQ(projectGetActive(), nullptr);
+  DestroyMenu(empty);
   std::string folder = tempFolder();
   const char* names[] = {"filesA.kvr", "filesB.kvr"};
   for (const char* n : names) {
@@ -241,6 +254,10 @@ TEST_F(ProjectCommands, SeveralFilesOpenInOrderAndRecentItemsReopen) {
   ASSERT_NE(projectGetActive(), nullptr);
   EXPECT_STREQ(projectGetActive()->name, "filesA");
   EXPECT_STREQ(recentListGet()->entries[0].label, "filesA.kvr");
+  closeAll();
+  EXPECT_EQ(cmdOpenLast(frame, 40540, 0), 1);
+  ASSERT_NE(projectGetActive(), nullptr);
+  EXPECT_STREQ(projectGetActive()->name, "filesA");
   // A file that is not a project: no project, the picture path's message.
   std::string junk = folder + "\\filesJunk.txt";
   FILE* f = fopen(junk.c_str(), "wb");
