@@ -27,6 +27,7 @@
 #include "shell/rulers.h"
 #include "shell/tearOff.h"
 #include "shell/toolHandlers.h"
+#include "wg/button.h"
 #include "wg/dock.h"
 #include "wg/palette.h"
 #include "wg/popupMenu.h"
@@ -818,6 +819,31 @@ TEST_F(Frame, TearOffRowsAndClicks) {
   EXPECT_EQ(tearOffCreate(frame, menus.edit, "Edit", &handle, 0, nullptr), nullptr);
 }
 
+TEST_F(Frame, TearOffDocksInTheCommandsDock) {
+  ASSERT_EQ(commandsDockCreate(screen, 0), 1);
+  commandsDockSetOpen(1, 1);
+  pump();
+  HWND handle = nullptr;
+  WGPaletteDescriptor d = floatingDescriptor(300, 100);
+  HWND palette = tearOffCreate(frame, menus.edit, "Edit", &handle, 0, &d);
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(wgPaletteIsDocked(palette), 0);
+  WGNotify n = {WG_PALETTE_DOCK_CHOSEN, palette, 0, 0};
+  tearOffPaletteNotify(&n);
+  EXPECT_EQ(wgPaletteIsDocked(palette), 1);
+  n.code = WG_PALETTE_UNDOCK_CHOSEN;
+  tearOffPaletteNotify(&n);
+  EXPECT_EQ(wgPaletteIsDocked(palette), 0);
+  // A drag ending over the dock docks it.
+  RECT dr;
+  GetWindowRect(commandsDockGetWindow(), &dr);
+  n = {WG_PALETTE_DRAG_END, palette, (dr.left + dr.right) / 2, dr.bottom - 5};
+  tearOffPaletteNotify(&n);
+  EXPECT_EQ(wgPaletteIsDocked(palette), 1);
+  DestroyWindow(palette);
+  EXPECT_EQ(handle, nullptr);
+}
+
 TEST_F(Frame, TearOffToggleKeepsGdiSteady) {
   ASSERT_EQ(commandsDockCreate(screen, 0), 1);
   WGPaletteDescriptor* d = frameDescriptorGet(13);
@@ -1039,6 +1065,44 @@ TEST_F(Frame, StatusBarTexts) {
   EXPECT_FALSE(GetMenuState(list, 1, MF_BYPOSITION) & MF_CHECKED);
   statusBarGetText(statusBarProjects, text, sizeof text);
   EXPECT_STREQ(text, a->title);
+
+  // "P" with "Mask" unchecked checks "Mask" and turns Quick Mask on; unchecking "Mask" turns it off
+  // and unchecks "P".
+  HWND bar = statusBarGetWindow();
+  HWND maskBox = GetDlgItem(bar, statusBarQuickMask), viewBox = GetDlgItem(bar, statusBarMaskView);
+  a->flags &= ~(uint32_t)(projectFlagQuickMask | projectFlagMaskView);
+  statusBarRefresh();
+  wgCheckBoxSetCheck(viewBox, 1);
+  SendMessageA(bar, WM_COMMAND, statusBarMaskView, 0);
+  EXPECT_TRUE(a->flags & projectFlagQuickMask);
+  EXPECT_TRUE(a->flags & projectFlagMaskView);
+  EXPECT_EQ(wgCheckBoxGetCheck(maskBox), 1u);
+  wgCheckBoxSetCheck(maskBox, 0);
+  SendMessageA(bar, WM_COMMAND, statusBarQuickMask, 0);
+  EXPECT_FALSE(a->flags & projectFlagQuickMask);
+  EXPECT_EQ(wgCheckBoxGetCheck(viewBox), 0u);
+  waitRenders();
+
+  // The navigator pops up from its button and lets the pointer go when it loses the capture.
+  RECT screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  HWND navButton = GetDlgItem(bar, statusBarNavigator);
+  ASSERT_NE(navButton, nullptr);
+  SendMessageA(navButton, BM_SETSTATE, TRUE, 0);
+  HWND navigator = GetCapture();
+  ASSERT_NE(navigator, nullptr);
+  EXPECT_NE(navigator, navButton);
+  RECT clip;
+  RECT nr;
+  GetWindowRect(navigator, &nr);
+  EXPECT_EQ(nr.left, 0);
+  EXPECT_EQ(nr.bottom, screenRect.bottom);
+  ReleaseCapture();
+  pump();
+  EXPECT_FALSE(IsWindow(navigator));
+  GetClipCursor(&clip);
+  EXPECT_EQ(clip.right - clip.left, screenRect.right);
+  EXPECT_EQ(clip.bottom - clip.top, screenRect.bottom);
+  SendMessageA(navButton, BM_SETSTATE, FALSE, 0);
 }
 
 namespace {
