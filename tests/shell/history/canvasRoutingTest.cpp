@@ -289,6 +289,13 @@ TEST_F(CanvasRouting, ZoomStepsOfTheRightButton) {
 }
 
 TEST_F(CanvasRouting, ButtonDownOffTheImageStartsNoDrag) {
+  // At 1:4 the image is smaller than the view and centred in it.
+  p->zoomNum = 1;
+  p->zoomDen = 4;
+  viewSetScroll(view, 0, 0);
+  int32_t cx = 0, cy = 0;
+  viewPointFromImage(view, &cx, &cy, 100, 75);
+  centre = MAKELPARAM(cx, cy);
   int32_t x = 0, y = 0;
   viewPointFromImage(view, &x, &y, 0, 0);
   LPARAM off = MAKELPARAM(x > 3 ? x - 3 : 0, y > 3 ? y - 3 : 0);
