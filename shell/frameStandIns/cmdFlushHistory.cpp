@@ -1,4 +1,6 @@
-// Least form until the command is built: without its dialog, file or undo step nothing is done.
+// Least form until the command is built: the active project's history removes every entry.
 #include "shell/commandStandIns.h"
+#include "shell/history.h"
+#include "shell/project.h"
 
-LRESULT cmdFlushHistory(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT cmdFlushHistory(HWND, WPARAM, LPARAM) { return historyClear(projectGetActive()); }

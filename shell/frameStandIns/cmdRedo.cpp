@@ -1,4 +1,6 @@
-// Least form until the command is built: without its dialog, file or undo step nothing is done.
+// Least form until the command is built: the active project's history steps forward one entry.
 #include "shell/commandStandIns.h"
+#include "shell/history.h"
+#include "shell/project.h"
 
-LRESULT cmdRedo(HWND, WPARAM, LPARAM) { return 0; }
+LRESULT cmdRedo(HWND, WPARAM, LPARAM) { return historyRedo(projectGetActive()); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/commandStandIns.h"
 #include "shell/history.h"
 #include "shell/menuState.h"
 #include "shell/paletteContainer.h"
@@ -339,6 +340,32 @@ TEST_F(HistoryWin, ThePaletteFollowsTheActiveProject) {
   SendMessageA(dialog, WM_CLOSE, 0, 0);
   pump();
   liveState.clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HistoryWin, UndoRedoAndFlushCommandsWorkOnTheActiveProject) {
+  Project* p = projectCreate("C", 64, 48, 8);
+  giveList(p);
+  HWND w = projectOpenWindow(p);
+  ASSERT_NE(w, nullptr);
+  SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w), 0);
+  pump();
+  ASSERT_EQ(projectGetActive(), p);
+  change(p, 1);
+  change(p, 2);
+  cmdUndo(frame, 40071, 0);
+  EXPECT_EQ(liveState[p], (std::vector<int>{1}));
+  cmdRedo(frame, 40135, 0);
+  EXPECT_EQ(liveState[p], (std::vector<int>{1, 2}));
+  cmdFlushHistory(frame, 40524, 0);
+  unsigned n = 1;
+  historyGetCount(p, &n);
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(liveRecords, 0);
+  liveState.erase(p);
 }
 
 }  // namespace
