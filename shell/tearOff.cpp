@@ -22,6 +22,8 @@ HFONT tearOffFont;
 int pressed;
 HWND commandsDock;
 HWND tearOffWindows[tearOffSlotCount];
+// The record handed to a tear-off window being made, until its WM_CREATE takes it.
+TearOffRecord* recordPending;
 
 struct SlotInfo {
   int command;  // the "<WGTOM>" item; 0 for the whole bar
@@ -143,6 +145,7 @@ LRESULT CALLBACK tearOffWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_CREATE: {
       r = static_cast<TearOffRecord*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+      if (r == recordPending) recordPending = nullptr;
       SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(r));
       RECT c;
       GetClientRect(window, &c);
@@ -285,10 +288,13 @@ HWND tearOffCreate(HWND frame, HMENU menu, const char* title, HWND* handle, uint
   wgPaletteSetSize(palette, tearOffWidth, height + 21, 1);
   wgPaletteSetNotify(palette, tearOffPaletteNotify);
   wgPaletteSetExpanded(palette, d->expanded, 1);
+  recordPending = r;
   HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, className, title ? title : "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
                                 1, 20, 90, height, palette, nullptr, frameInstance(), r);
   if (!window) {
-    // WM_CREATE may have failed after storing the record; then WM_DESTROY freed it.
+    // A window that failed in WM_CREATE freed the record on its WM_DESTROY; one never made did not.
+    if (recordPending == r) tearOffRecordFree(r);
+    recordPending = nullptr;
     DestroyWindow(palette);
     return nullptr;
   }
