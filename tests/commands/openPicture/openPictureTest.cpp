@@ -358,6 +358,18 @@ TEST_F(OpenPicture, PicturesOpenAsProjectsOfTheirSizeAndMode) {
   std::string palettePath = fileWrite("icon.png", pngBytes(3, 2, 3, 8, fourColours, indexes));
   Bytes paletteRgb;
   for (uint8_t i : indexes) paletteRgb.insert(paletteRgb.end(), {fourColours[i].r, fourColours[i].g, fourColours[i].b});
+  // One bit a pixel, an odd width: a greyscale project of 0 and 255.
+  Bytes bits = {1, 0, 0, 1, 1, 0, 1, 0, 1};
+  std::string bitsPath = fileWrite("line.png", pngBytes(9, 1, 0, 1, {}, bits));
+  Bytes bitsGrey;
+  for (uint8_t b : bits) bitsGrey.push_back(b ? 255 : 0);
+  // CMYK stays CMYK, sample for sample as the library reads it.
+  std::string cmykPath = fileWrite("press.tif", tiffBytes(3, 2, 5, 4, 8, {}, pattern(3 * 2 * 4, 6)));
+  Image* cmyk = raxoImageLoad(raxoGetSession(), cmykPath.c_str());
+  ASSERT_NE(cmyk, nullptr);
+  ASSERT_EQ(cmyk->colorMode, colorModeCmyk);
+  Bytes cmykSamples = imageSamples(cmyk);
+  raxoImageFree(cmyk);
   struct Case {
     std::string path, name;
     int32_t width, height;
@@ -368,6 +380,8 @@ TEST_F(OpenPicture, PicturesOpenAsProjectsOfTheirSizeAndMode) {
       {jpeg, "camera", 9, 5, colorModeRgb, jpegSamples},
       {greyPath, "scan", 3, 4, colorModeGray, grey},
       {palettePath, "icon", 3, 2, colorModeRgb, paletteRgb},
+      {bitsPath, "line", 9, 1, colorModeGray, bitsGrey},
+      {cmykPath, "press", 3, 2, colorModeCmyk, cmykSamples},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
