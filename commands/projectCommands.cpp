@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/projectCommands.h"
+#include "shell/commandServices.h"
 #include "host/fileRequester.h"
 #include "host/files/requesterFilters.h"
 #include "shell/profile.h"
@@ -66,6 +67,9 @@ int recentProjectsMenuBuild(HMENU menu) {
   }
   return 1;
 }
+
+// The name start-up calls; it takes the place of the frame's least form.
+int recentMenuBuild(HMENU menu) { return recentProjectsMenuBuild(menu); }
 
 int recentProjectAdd(const char* path) {
   if (!recentListAdd(recentListGet(), path)) return 0;

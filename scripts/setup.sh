@@ -48,18 +48,18 @@ ardWinePrefix() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >/dev/null 2>&1 </dev/null
-    wineserver -w
+    timeout 60 wineserver -w
   fi
   # The toolkit asks for "Arial": let Wine draw it with Liberation Sans (fonts-liberation).
   if ! grep -q '^"Arial"="Liberation Sans"' "$WINEPREFIX/user.reg" 2>/dev/null; then
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1 </dev/null
-    wineserver -w
+    timeout 60 wineserver -w
   fi
   # Xvfb runs no window manager: with Wine's managed windows every hidden or destroyed active
   # window would wait two seconds for one.
   if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
-    wineserver -w
+    timeout 60 wineserver -w
   fi
 }
 

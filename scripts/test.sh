@@ -25,7 +25,8 @@ if cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
   ardStartXvfb
   ardWinePrefix "$root/build/win"
   ardWineStart
-  (cd build/win && ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
+  # One test program at a time: the window tests share one display, its focus and its pointer.
+  (cd build/win && ctest --output-on-failure --timeout 600) || status=1
 else
   tail -60 build/win.log; echo "Windows build failed"; status=1
 fi

@@ -22,14 +22,6 @@ int importMenuBuild(HMENU menu) { return serverMenuBuild(menu, "ImageImporter", 
 int exportMenuBuild(HMENU menu) { return serverMenuBuild(menu, "ImageExporter", exportMenuFirstId, exportMenuEndId); }
 int filterMenuBuild(HMENU menu) { return serverMenuBuild(menu, "ImageFilter", filterMenuFirstId, importMenuFirstId); }
 
-int recentMenuBuild(HMENU menu) {
-  if (!menu) return 0;
-  while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
-  // The recent-projects list lives in the user profile; until it is read the list is empty.
-  AppendMenuA(menu, MF_STRING | MF_GRAYED, recentMenuEmptyId, "(empty)");
-  return 1;
-}
-
 int importMenuHasId(int id) { return id >= importMenuFirstId && id < exportMenuFirstId; }
 int exportMenuHasId(int id) { return id >= exportMenuFirstId && id < exportMenuEndId; }
 int filterMenuHasId(int id) { return id >= filterMenuFirstId && id < importMenuFirstId; }
