@@ -136,6 +136,9 @@ void projectDestroy(Project* p) {
   p->closing = 1;
   displayWaitIdle(p);
   projectRenderLock(p);
+  // Pixel-filter objects hold an open server instance that the project, their owner, closes.
+  for (Object* o = p->objectList ? objectListGetFirst(p->objectList) : nullptr; o; o = objectGetNext(o))
+    objectCloseFilterInstance(o);
   if (p->objectList) objectListFree(p->objectList);
   p->objectList = nullptr;
   if (p->objectsWidget && IsWindow(p->objectsWidget)) SendMessageA(p->objectsWidget, WM_CLOSE, 0, 0);

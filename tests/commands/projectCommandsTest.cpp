@@ -406,7 +406,20 @@ TEST_F(ProjectCommands, PixelFilterParametersComeBackThroughTheirServer) {
   double gotDouble;
   memcpy(&gotDouble, value, 8);
   EXPECT_EQ(gotDouble, -2.5);
-  objectCloseFilterInstance(back);
+  // Closing the project closes the instance its pixel-filter object holds, exactly once.
+  static ObjectServerHooks original;
+  static int closes;
+  original = *objectGetServerHooks();
+  closes = 0;
+  ObjectServerHooks counting = original;
+  counting.closeInstance = [](ServerInstance* instance) {
+    ++closes;
+    return original.closeInstance ? original.closeInstance(instance) : 1;
+  };
+  objectSetServerHooks(&counting);
+  closeAll();
+  objectSetServerHooks(&original);
+  EXPECT_EQ(closes, 1);
 
   // Without the server the object stays, with the message, and without an instance.
   hostShutdown();
