@@ -7,31 +7,22 @@
 #include <cstdlib>
 
 #include "shell/canvasRouting.h"
+#include "shell/commandStandIns.h"
+#include "shell/menuState.h"
+#include "shell/paletteContainer.h"
 #include "shell/project.h"
 #include "shell/projectServices.h"
 #include "shell/projectTable.h"
+#include "shell/rulers.h"
 #include "shell/startup.h"
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
-
-// The grid and the rulers keep the ruler-origin drag's crosshair and the tool to go back to; the
-// view uses them when they are part of the program.
-int gridSnapPoint(HWND view, int* x, int* y) __attribute__((weak));
-POINT rulerGetCrossPoint() __attribute__((weak));
-void rulerSetCrossPoint(POINT point) __attribute__((weak));
-int32_t rulerGetPrevTool() __attribute__((weak));
-int rulerDrawCross(HWND view, POINT point) __attribute__((weak));
-LRESULT cmdNewTypeObject(HWND frame, WPARAM wParam, LPARAM lParam) __attribute__((weak));
-// The palette container's broadcast and the context menus, when they are part of the program.
-LRESULT paletteNotifyBroadcast(HWND window, UINT message, WPARAM wParam, LPARAM lParam) __attribute__((weak));
-int contextMenuShow(HWND view, UINT message, WPARAM keyState, LPARAM lParam) __attribute__((weak));
 
 namespace {
 
 int32_t magnifierDragActive;
 int32_t viewDragActive;
 int32_t viewSizing;
-POINT localCrossPoint;
 int32_t releasingCapture;  // the view's own release: not a lost capture
 
 enum { timerMarqueeScroll = 3, timerFreeSelectionScroll = 6 };
@@ -79,10 +70,7 @@ HWND frameWindow() { return frameGetWindow(); }
 // The palette container's broadcast (what paletteNotifyAll sends), called directly so that no least
 // form of paletteNotifyAll stands in for the container.
 void notifyPalettes(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (paletteNotifyBroadcast)
-    paletteNotifyBroadcast(view, message, wParam, lParam);
-  else
-    paletteNotifyAll(view, message, wParam, lParam);
+  paletteNotifyBroadcast(view, message, wParam, lParam);
 }
 
 void stopAutoScroll(Project* p, UINT timer) {
@@ -123,23 +111,12 @@ void bandDraw(HWND view, POINT a, POINT b) {
 }
 
 void crossDraw(HWND view, POINT p) {
-  if (rulerDrawCross) {
-    rulerDrawCross(view, p);
-    return;
-  }
-  HDC dc = GetDC(view);
-  if (!dc) return;
-  RECT r;
-  GetClientRect(view, &r);
-  PatBlt(dc, p.x, 0, 1, r.bottom, PATINVERT);
-  PatBlt(dc, 0, p.y, r.right, 1, PATINVERT);
-  ReleaseDC(view, dc);
+  rulerDrawCross(view, p);
 }
 
-POINT crossPoint() { return rulerGetCrossPoint ? rulerGetCrossPoint() : localCrossPoint; }
+POINT crossPoint() { return rulerGetCrossPoint(); }
 void crossPointSet(POINT p) {
-  if (rulerSetCrossPoint) rulerSetCrossPoint(p);
-  localCrossPoint = p;
+  rulerSetCrossPoint(p);
 }
 
 bool isBrushTool(int32_t tool) {
@@ -355,7 +332,7 @@ static int routeMouse(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case toolText:
       if (message == WM_LBUTTONUP) {
-        if (cmdNewTypeObject) cmdNewTypeObject(view, wParam, lParam);
+        cmdNewTypeObject(view, wParam, lParam);
         menuUpdateState(p);
       }
       return 1;
@@ -421,7 +398,7 @@ static int routeMouse(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
       } else if (message == WM_LBUTTONUP) {
         crossDraw(view, crossPoint());
         // Back to the tool of before the drag; never left in the temporary tool.
-        if (!rulerGetPrevTool || !toolSelect(rulerGetPrevTool())) toolSelect(toolPan);
+        if (!toolSelect(rulerGetPrevTool())) toolSelect(toolPan);
         ImagePoint ip = toImage(view, x, y);
         p->gridOrigin[0] = ip.x;
         p->gridOrigin[1] = ip.y;
@@ -444,7 +421,7 @@ static int routeMouse(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
       ImagePoint ip = toImage(view, x, y);
       viewDragActive = ip.inside;
       int sx = ip.x, sy = ip.y;
-      if (gridSnapPoint) gridSnapPoint(view, &sx, &sy);
+      gridSnapPoint(view, &sx, &sy);
       p->dragStart[0] = sx;
       p->dragStart[1] = sy;
       if (ip.inside) {
@@ -544,7 +521,7 @@ LRESULT CALLBACK canvasWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-      if (contextMenuShow) contextMenuShow(view, message, wParam, lParam);
+      contextMenuShow(view, message, wParam, lParam);
       notifyPalettes(view, message, wParam, lParam);
       return 0;
   }
