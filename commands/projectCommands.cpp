@@ -77,11 +77,6 @@ int recentProjectAdd(const char* path) {
   return 1;
 }
 
-__attribute__((weak)) int projectOpenPicture(HWND owner, const char*, const char*) {
-  wgMessageBox(owner, "Unknown file type!", "Ardentia Error", MB_OK);
-  return 0;
-}
-
 int projectOpenPath(HWND owner, const char* path) {
   if (!path || !*path) return 0;
   std::string base = baseNameOf(path);
