@@ -3,6 +3,7 @@
 
 #include "shell/display.h"
 #include "shell/project.h"
+#include "shell/rulers.h"
 #include "shell/toolHandlers.h"
 #include "shell/viewGeometry.h"
 
@@ -159,6 +160,7 @@ void viewPaint(HWND view) {
   }
   DeleteObject(background);
   ValidateRect(view, nullptr);
+  gridDraw(view, dc);
   // A transform in progress draws its frame over the picture.
   if (p->transformFrame) transformFrameHandleMessage(p, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   EndPaint(view, &ps);

@@ -655,6 +655,34 @@ TEST_F(ProjectWindows, ViewPaintsTheDisplayMagnifiedReducedAndCentred) {
   EXPECT_EQ(mismatches, 0);
 }
 
+TEST_F(ProjectWindows, ViewPaintsTheGridOverThePictureWhenShown) {
+  Project* p = makeProject("Grid", 90, 60, 8);
+  HWND w = projectOpenWindow(p);
+  ASSERT_NE(w, nullptr);
+  SetWindowPos(w, HWND_TOP, 0, 0, 260, 200, 0);
+  waitIdle(p);
+  const std::vector<uint8_t> ref = reference(p);
+  auto differing = [&]() {
+    repaint(p);
+    int32_t cw, ch;
+    std::vector<uint32_t> shown = viewPixels(p->view, &cw, &ch);
+    int n = 0;
+    for (int32_t y = 0; y < ch; ++y)
+      for (int32_t x = 0; x < cw; ++x) {
+        int32_t ix, iy, rx, ry;
+        if (!viewPointToImage(p->view, x, y, &ix, &iy, &rx, &ry) || ix < 0 || iy < 0 || ix >= 90 || iy >= 60) continue;
+        if ((shown[size_t(y) * cw + x] & 0xFFFFFF) != referenceAt(ref, 90, ix, iy)) ++n;
+      }
+    return n;
+  };
+  EXPECT_EQ(differing(), 0);
+  p->gridShown = 1;
+  p->gridCellWidth = p->gridCellHeight = 10;
+  EXPECT_GT(differing(), 0);
+  p->gridShown = 0;
+  EXPECT_EQ(differing(), 0);
+}
+
 namespace {
 // Writes the window's area of the screen as a 24-bit BMP beside the test program.
 int screenshotWrite(HWND window, const char* fileName) {
