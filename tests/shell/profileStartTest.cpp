@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/shell/programFolderFixture.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,43 +13,7 @@
 
 namespace {
 
-std::string programFolder() {
-  char cwd[MAX_PATH];
-  GetCurrentDirectoryA(sizeof cwd, cwd);
-  return cwd;
-}
-
 std::string fixtureRoot() { return programFolder() + "\\..\\tests\\profileStartFixtures"; }
-
-void removeTree(const std::string& path) {
-  WIN32_FIND_DATAA f;
-  HANDLE h = FindFirstFileA((path + "\\*").c_str(), &f);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = f.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string p = path + "\\" + name;
-      if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(p);
-      else DeleteFileA(p.c_str());
-    } while (FindNextFileA(h, &f));
-    FindClose(h);
-  }
-  RemoveDirectoryA(path.c_str());
-}
-
-void copyTree(const std::string& from, const std::string& to) {
-  CreateDirectoryA(to.c_str(), nullptr);
-  WIN32_FIND_DATAA f;
-  HANDLE h = FindFirstFileA((from + "\\*").c_str(), &f);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    std::string name = f.cFileName;
-    if (name == "." || name == ".." || name == "users") continue;
-    if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) copyTree(from + "\\" + name, to + "\\" + name);
-    else CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
-  } while (FindNextFileA(h, &f));
-  FindClose(h);
-}
 
 std::vector<uint8_t> readFile(const std::string& path) {
   std::vector<uint8_t> out;
@@ -143,7 +109,7 @@ TEST(ProfileStart, SecondStartShowsWhatTheFirstLeft) {
   std::string folder = fixtureRoot() + "\\twice";
   CreateDirectoryA(fixtureRoot().c_str(), nullptr);
   removeTree(folder);
-  copyTree(programFolder(), folder);
+  copyTree(programFolder(), folder, "users");
 
   ASSERT_EQ(runOnce(folder), 0u);
   std::string user = userFolder(folder);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/shell/programFolderFixture.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,43 +16,8 @@
 
 namespace {
 
-std::string programFolder() {
-  char cwd[MAX_PATH];
-  GetCurrentDirectoryA(sizeof cwd, cwd);
-  return cwd;
-}
-
 std::string fixtureRoot() { return programFolder() + "\\..\\tests\\shellFixtures"; }
 
-void removeTree(const std::string& path) {
-  WIN32_FIND_DATAA f;
-  HANDLE h = FindFirstFileA((path + "\\*").c_str(), &f);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = f.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string p = path + "\\" + name;
-      if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(p);
-      else DeleteFileA(p.c_str());
-    } while (FindNextFileA(h, &f));
-    FindClose(h);
-  }
-  RemoveDirectoryA(path.c_str());
-}
-
-void copyTree(const std::string& from, const std::string& to) {
-  CreateDirectoryA(to.c_str(), nullptr);
-  WIN32_FIND_DATAA f;
-  HANDLE h = FindFirstFileA((from + "\\*").c_str(), &f);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    std::string name = f.cFileName;
-    if (name == "." || name == "..") continue;
-    if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) copyTree(from + "\\" + name, to + "\\" + name);
-    else CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
-  } while (FindNextFileA(h, &f));
-  FindClose(h);
-}
 
 // Every file below the folder whose name contains the text (case-insensitive).
 void findFiles(const std::string& folder, const std::string& part, std::vector<std::string>& out) {
