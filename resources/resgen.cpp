@@ -362,6 +362,35 @@ void drawArrowHead(Canvas& c, int x0, int y0, int x1, int y1, int v) {
   drawPoly(c, {(double)x1, (double)y1, bx - dy * 4.5, by + dx * 4.5, bx + dy * 4.5, by - dx * 4.5}, v);
 }
 
+// The drawing words that cursor and icon pictures share; false for any other word.
+bool drawShapeWord(Canvas& c, const std::string& word, const std::vector<double>& n, int colour,
+                   const std::string& file, int line) {
+  auto need = [&](size_t k) {
+    if (n.size() < k) fail(file, line, word + ": too few numbers");
+  };
+  if (word == "line") {
+    need(4);
+    drawLine(c, (int)n[0], (int)n[1], (int)n[2], (int)n[3], n.size() > 4 ? (int)n[4] : 1, colour);
+  } else if (word == "disc") {
+    need(3);
+    drawDisc(c, n[0], n[1], n[2], colour);
+  } else if (word == "ring") {
+    need(3);
+    drawRing(c, n[0], n[1], n[2], n.size() > 3 ? n[3] : 1, colour);
+  } else if (word == "rect" || word == "box") {
+    need(4);
+    for (int y = (int)n[1]; y <= (int)n[3]; ++y)
+      for (int x = (int)n[0]; x <= (int)n[2]; ++x)
+        if (word == "rect" || y == (int)n[1] || y == (int)n[3] || x == (int)n[0] || x == (int)n[2]) c.set(x, y, colour);
+  } else if (word == "poly") {
+    if (n.size() < 6 || n.size() % 2) fail(file, line, "poly needs three points or more");
+    drawPoly(c, n, colour);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 struct CursorPicture {
   int id, hotX, hotY;
   Canvas canvas{32, 32};
@@ -425,23 +454,7 @@ void readCursors() {
       colour = 3;
     } else if (word == "nooutline") {
       outline = false;
-    } else if (word == "line") {
-      need(4);
-      drawLine(c, (int)n[0], (int)n[1], (int)n[2], (int)n[3], n.size() > 4 ? (int)n[4] : 1, colour);
-    } else if (word == "disc") {
-      need(3);
-      drawDisc(c, n[0], n[1], n[2], colour);
-    } else if (word == "ring") {
-      need(3);
-      drawRing(c, n[0], n[1], n[2], n.size() > 3 ? n[3] : 1, colour);
-    } else if (word == "rect" || word == "box") {
-      need(4);
-      for (int y = (int)n[1]; y <= (int)n[3]; ++y)
-        for (int x = (int)n[0]; x <= (int)n[2]; ++x)
-          if (word == "rect" || y == (int)n[1] || y == (int)n[3] || x == (int)n[0] || x == (int)n[2]) c.set(x, y, colour);
-    } else if (word == "poly") {
-      if (n.size() < 6 || n.size() % 2) fail(file, l.number, "poly needs three points or more");
-      drawPoly(c, n, colour);
+    } else if (drawShapeWord(c, word, n, colour, file, l.number)) {
     } else if (word == "arrow" || word == "dblarrow") {
       need(4);
       drawLine(c, (int)n[0], (int)n[1], (int)n[2], (int)n[3], 2, colour);
@@ -740,23 +753,7 @@ void readIcons() {
     if (named) continue;
     if (word == "end") {
       cur = nullptr;
-    } else if (word == "line") {
-      need(4);
-      drawLine(c, (int)n[0], (int)n[1], (int)n[2], (int)n[3], n.size() > 4 ? (int)n[4] : 1, colour);
-    } else if (word == "disc") {
-      need(3);
-      drawDisc(c, n[0], n[1], n[2], colour);
-    } else if (word == "ring") {
-      need(3);
-      drawRing(c, n[0], n[1], n[2], n.size() > 3 ? n[3] : 1, colour);
-    } else if (word == "rect" || word == "box") {
-      need(4);
-      for (int y = (int)n[1]; y <= (int)n[3]; ++y)
-        for (int x = (int)n[0]; x <= (int)n[2]; ++x)
-          if (word == "rect" || y == (int)n[1] || y == (int)n[3] || x == (int)n[0] || x == (int)n[2]) c.set(x, y, colour);
-    } else if (word == "poly") {
-      if (n.size() < 6 || n.size() % 2) fail(file, l.number, "poly needs three points or more");
-      drawPoly(c, n, colour);
+    } else if (drawShapeWord(c, word, n, colour, file, l.number)) {
     } else {
       fail(file, l.number, "unknown word " + word);
     }
