@@ -4,8 +4,8 @@
 
 #include "image/objectList.h"
 #include "palettes/objectListItem.h"
-#include "shell/history.h"
-#include "shell/project.h"
+#include "shell/history/history.h"
+#include "shell/project/project.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "image/objectList.h"
 #include "palettes/objectListItem.h"
 #include "raxo/raxoPlanes.h"
-#include "shell/menuState.h"
-#include "shell/project.h"
+#include "shell/frame/menuState.h"
+#include "shell/project/project.h"
 #include "wg/messageBox.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "shell/commandServices.h"
 #include "host/fileRequester.h"
 #include "host/files/requesterFilters.h"
-#include "shell/profile.h"
-#include "shell/project.h"
-#include "shell/projectServices.h"
+#include "shell/prefs/profile.h"
+#include "shell/project/project.h"
+#include "shell/project/projectServices.h"
 #include "wg/messageBox.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "host/serverInstance.h"
 #include "host/serverRegistry.h"
 #include "image/objectList.h"
-#include "shell/project.h"
+#include "shell/project/project.h"
 #include "wg/messageBox.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/userConfig.h"
+#include "shell/prefs/userConfig.h"
 
 enum { recentListMax = 8, recentMenuFirstIdValue = 65500 };
 

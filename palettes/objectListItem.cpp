@@ -6,7 +6,7 @@
 #include "image/object.h"
 #include "image/objectList.h"
 #include "shell/helpers.h"
-#include "shell/project.h"
+#include "shell/project/project.h"
 #include "wg/draw.h"
 #include "wg/scheme.h"
 #include "wg/toolkit.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "shell/monitorSetup.h"
+#include "shell/prefs/monitorSetup.h"
 
 struct Project;
 

@@ -65,7 +65,3 @@ int magicWandHandleMouse(HWND view, int32_t imageX, int32_t imageY, int16_t tole
 int16_t magicWandGetTolerance();
 int selectionMove(Project* project, int32_t dx, int32_t dy);
 
-// Tests: each least form reports its name and the message (0 for calls without one).
-typedef void (*ToolHandlerTrace)(const char* handler, UINT message);
-void toolHandlerTraceSet(ToolHandlerTrace trace);
-void toolHandlerTrace(const char* handler, UINT message);

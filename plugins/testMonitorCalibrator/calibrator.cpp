@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/pluginApi.h"
-#include "shell/monitorSetup.h"
+#include "shell/prefs/monitorSetup.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Least form until the view commands are built: switches the active project's grid.
 #include "shell/commandStandIns.h"
-#include "shell/project.h"
+#include "shell/project/project.h"
 
 LRESULT cmdGridToggle(HWND, WPARAM, LPARAM) {
   Project* project = projectGetActive();

@@ -17,8 +17,8 @@
 #include "image/object.h"
 #include "image/objectList.h"
 #include "shell/fileSizeFormat.h"
-#include "shell/prefs.h"
-#include "shell/project.h"
+#include "shell/prefs/prefs.h"
+#include "shell/project/project.h"
 #include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
 

@@ -9,7 +9,7 @@
 #include "image/object.h"
 #include "image/objectList.h"
 #include "palettes/objectListItem.h"
-#include "shell/project.h"
+#include "shell/project/project.h"
 #include "wg/shelf.h"
 #include "wg/toolkit.h"
 

@@ -285,7 +285,7 @@ TEST(ShellServices, MenusAndTools) {
   AppendMenuA(history, MF_STRING, 65501, "older");
   ASSERT_EQ(recentMenuBuild(history), 1);
   ASSERT_EQ(GetMenuItemCount(history), 1);
-  EXPECT_EQ(GetMenuItemID(history, 0), 40137u);
+  EXPECT_EQ(GetMenuItemID(history, 0), 0u);  // the empty entry has no command
   EXPECT_TRUE(GetMenuState(history, 0, MF_BYPOSITION) & MF_GRAYED);
   DestroyMenu(history);
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "shell/screenLayout.h"
-#include "shell/statusBarText.h"
+#include "shell/frame/screenLayout.h"
+#include "shell/frame/statusBarText.h"
 
 namespace {
 

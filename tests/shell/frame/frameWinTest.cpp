@@ -15,17 +15,18 @@
 #include "image/object.h"
 #include "image/objectList.h"
 #include "shell/clipboard.h"
-#include "shell/commandTable.h"
-#include "shell/frameChrome.h"
-#include "shell/frameWindows.h"
-#include "shell/mainFrame.h"
-#include "shell/menuState.h"
-#include "shell/paletteContainer.h"
-#include "shell/project.h"
+#include "shell/frame/commandTable.h"
+#include "shell/frame/frameChrome.h"
+#include "shell/frame/frameWindows.h"
+#include "shell/frame/mainFrame.h"
+#include "shell/project/canvasRouting.h"
+#include "shell/frame/menuState.h"
+#include "shell/frame/paletteContainer.h"
+#include "shell/project/project.h"
 #include "shell/startup.h"
-#include "shell/statusBar.h"
-#include "shell/rulers.h"
-#include "shell/tearOff.h"
+#include "shell/frame/statusBar.h"
+#include "shell/prefs/rulers.h"
+#include "shell/frame/tearOff.h"
 #include "shell/toolHandlers.h"
 #include "wg/button.h"
 #include "wg/dock.h"
@@ -1201,7 +1202,7 @@ TEST_F(Frame, MarqueeAutoScrollTimer) {
   pump();
   RECT c;
   GetClientRect(view, &c);
-  toolHandlerTraceSet(recordTool);
+  canvasRoutingSetTrace(recordTool);
   // Without the auto-scroll flag the timer does nothing.
   POINT at = {c.right, 10};
   ClientToScreen(view, &at);
@@ -1228,7 +1229,7 @@ TEST_F(Frame, MarqueeAutoScrollTimer) {
   EXPECT_FALSE(p->flags & projectFlagAutoScroll);
   ASSERT_EQ(toolCalls.size(), 1u);
   EXPECT_EQ(toolCalls[0], "marqueeTrack");
-  toolHandlerTraceSet(nullptr);
+  canvasRoutingSetTrace(nullptr);
 }
 
 // Last: the frame is destroyed at the end.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/historyCore.h"
+#include "shell/history/historyCore.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "shell/commandStandIns.h"
-#include "shell/history.h"
-#include "shell/menuState.h"
-#include "shell/paletteContainer.h"
-#include "shell/project.h"
-#include "shell/projectTable.h"
+#include "shell/history/history.h"
+#include "shell/frame/menuState.h"
+#include "shell/frame/paletteContainer.h"
+#include "shell/project/project.h"
+#include "shell/project/projectTable.h"
 #include "shell/startup.h"
 #include "wg/palette.h"
 #include "wg/shelf.h"

@@ -16,11 +16,12 @@
 #include "image/fill.h"
 #include "image/lookup.h"
 #include "image/object.h"
-#include "shell/display.h"
-#include "shell/prefs.h"
-#include "shell/project.h"
-#include "shell/projectDemo.h"
-#include "shell/projectServices.h"
+#include "shell/project/display.h"
+#include "shell/prefs/prefs.h"
+#include "shell/project/project.h"
+#include "shell/project/projectDemo.h"
+#include "shell/project/projectServices.h"
+#include "host/fileRequester.h"
 #include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
 
@@ -78,7 +79,6 @@ class ProjectWindows : public ::testing::Test {
   }
   void SetUp() override {
     projectWindowResetCascade();
-    projectServicesSetSave(nullptr);
   }
   void TearDown() override {
     // Every window this test left open goes, unasked.
@@ -193,12 +193,8 @@ size_t firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
   return size_t(-1);
 }
 
-int failingSave(Project*, const char*) { return 0; }
-int savesDone;
-int goodSave(Project*, const char*) {
-  ++savesDone;
-  return 1;
-}
+// The Save As requester answers Cancel.
+int cancelRequester(FileRequesterCall*, void*) { return 0; }
 }  // namespace
 
 TEST_F(ProjectWindows, DisplayAfterThePassIsTheCompositeInEveryMode) {
@@ -315,7 +311,9 @@ TEST_F(ProjectWindows, SaveQuestionPaths) {
   EXPECT_STREQ(wgSeamShownAt(0).title, " Ardentia request ");
   EXPECT_EQ(wgSeamShownAt(0).type, 0x23u);
 
-  projectServicesSetSave(failingSave);
+  // A file in a folder that does not exist cannot be written.
+  projectSetPath(p, "C:\\no such folder\\Work.kvr");
+  projectClearFlags(p, projectFlagNoFile);
   wgSeamAnswer(IDYES);
   SendMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(w));  // the save failed: the work stays
@@ -324,6 +322,7 @@ TEST_F(ProjectWindows, SaveQuestionPaths) {
 
   // A project with no file yet goes through Save As.
   projectSetFlags(p, projectFlagNoFile);
+  fileRequesterSetSeam(cancelRequester, nullptr);
   wgSeamAnswer(IDYES);
   SendMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(w));
@@ -336,12 +335,18 @@ TEST_F(ProjectWindows, SaveQuestionPaths) {
   HWND v = projectOpenWindow(q);
   waitIdle(q);
   projectSetFlags(q, projectFlagModified);
-  savesDone = 0;
-  projectServicesSetSave(goodSave);
+  char saved[MAX_PATH];
+  GetTempPathA(sizeof saved, saved);
+  strcat(saved, "ardSavedProject.kvr");
+  DeleteFileA(saved);
+  projectSetPath(q, saved);
+  projectClearFlags(q, projectFlagNoFile);
   wgSeamAnswer(IDYES);
   SendMessageA(v, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(v));
-  EXPECT_EQ(savesDone, 1);
+  EXPECT_NE(GetFileAttributesA(saved), INVALID_FILE_ATTRIBUTES);  // the save wrote the file
+  DeleteFileA(saved);
+  fileRequesterSetSeam(nullptr, nullptr);
 
   // Unmodified: no question at all.
   Project* r = makeProject("Clean", 60, 40, 8);

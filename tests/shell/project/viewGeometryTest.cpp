@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "shell/projectTable.h"
-#include "shell/renderHandover.h"
-#include "shell/viewGeometry.h"
+#include "shell/project/projectTable.h"
+#include "shell/project/renderHandover.h"
+#include "shell/project/viewGeometry.h"
 
 namespace {
 ViewGeometry geometry(int32_t w, int32_t h, float num, float den, float sx, float sy, int32_t cw, int32_t ch) {

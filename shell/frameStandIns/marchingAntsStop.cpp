@@ -1,0 +1,4 @@
+// Until the selection tools are built: no ants are drawn.
+#include "shell/commandStandIns.h"
+
+int marchingAntsStop() { return 1; }

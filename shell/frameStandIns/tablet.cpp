@@ -1,7 +1,0 @@
-// Until the tablet input is built: no tablet context is ever open.
-#include "shell/commandStandIns.h"
-
-int tabletIsOpen() { return 0; }
-int tabletClose() { return 0; }
-void tabletProximityEnter() {}
-void tabletProximityLeave() {}

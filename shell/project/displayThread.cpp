@@ -1,0 +1,360 @@
+#include "shell/project/display.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "image/blend.h"
+#include "image/blit.h"
+#include "image/compositor.h"
+#include "image/fill.h"
+#include "image/lookup.h"
+#include "shell/prefs/prefs.h"
+#include "shell/project/project.h"
+#include "shell/project/viewGeometry.h"
+
+volatile int32_t renderTileWidth = renderTileSizeDefault, renderTileHeight = renderTileSizeDefault;
+
+namespace {
+int32_t stripRowLimit;
+
+struct GammaTables {
+  uint8_t tables[3][256];
+  GammaTables() {
+    for (int k = 0; k < 3; ++k)
+      if (!gammaTableBuild(1.0f / 1.8f, tables[k], 256, 255))
+        for (int i = 0; i < 256; ++i) tables[k][i] = uint8_t(i);
+  }
+};
+
+BITMAPINFOHEADER topDownHeader(int32_t width, int32_t rows) {
+  BITMAPINFOHEADER h = {};
+  h.biSize = sizeof h;
+  h.biWidth = width;
+  h.biHeight = -rows;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  h.biCompression = BI_RGB;
+  return h;
+}
+
+HBITMAP stripBitmapCreate(HDC displayDC, int32_t width, int32_t rows) {
+  if (width <= 0 || rows <= 0) return nullptr;
+  if (stripRowLimit > 0 && rows > stripRowLimit) return nullptr;
+  BITMAPINFOHEADER h = topDownHeader(width, rows);
+  return CreateDIBitmap(displayDC, &h, 0, nullptr, nullptr, DIB_RGB_COLORS);
+}
+
+DisplayStrip* stripCreate(HDC displayDC, HBITMAP bitmap, int32_t y0, int32_t rows) {
+  DisplayStrip* s = static_cast<DisplayStrip*>(calloc(1, sizeof(DisplayStrip)));
+  HDC dc = CreateCompatibleDC(displayDC);
+  if (!s || !dc) {
+    free(s);
+    if (dc) DeleteDC(dc);
+    return nullptr;
+  }
+  s->y0 = y0;
+  s->height = rows;
+  s->dc = dc;
+  s->bitmap = bitmap;
+  s->oldBitmap = static_cast<HBITMAP>(SelectObject(dc, bitmap));
+  return s;
+}
+
+// The tile images of the given size; remade when missing, of another size or (the mode tile) of
+// another colour mode. Called with the render lock held.
+int tilesEnsure(Project* p, int32_t tw, int32_t th) {
+  if (p->displayTile && (p->displayTile->width != tw || p->displayTile->height != th)) {
+    imageFree(p->displayTile);
+    p->displayTile = nullptr;
+  }
+  if (p->modeTile && (p->modeTile->width != tw || p->modeTile->height != th ||
+                      uint32_t(p->modeTile->colorMode) != p->colorMode)) {
+    imageFree(p->modeTile);
+    p->modeTile = nullptr;
+  }
+  if (!p->displayTile) p->displayTile = imageCreate(tw, th, colorModeRgb);
+  if (!p->modeTile && (p->colorMode == 2 || p->colorMode == 8 || p->colorMode == 16))
+    p->modeTile = imageCreate(tw, th, int32_t(p->colorMode));
+  return p->displayTile && p->modeTile ? 1 : 0;
+}
+
+// Copies the top-left w by h pixels of the 24-bit tile to canvas (x, y) of the strips.
+void stripsCopyTile(Project* p, const Image* tile, int32_t x, int32_t y, int32_t w, int32_t h) {
+  DisplayStrip* s = p->displayStrips;
+  while (s && s->next && y >= s->y0 + s->height) s = s->next;
+  const uint8_t* bits = imageGetData(tile);
+  const int32_t stride = imageChannelStride(tile, 0);
+  int32_t done = 0;
+  while (s && done < h) {
+    int32_t row = y + done - s->y0;
+    if (row < 0 || row >= s->height) break;
+    int32_t rows = s->height - row;
+    if (rows > h - done) rows = h - done;
+    BITMAPINFOHEADER header = topDownHeader(tile->width, rows);
+    StretchDIBits(s->dc, x, row, w, rows, 0, 0, w, rows, bits + ptrdiff_t(done) * stride,
+                  reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, SRCCOPY);
+    done += rows;
+    s = s->next;
+  }
+}
+
+// The view rectangle of a canvas rectangle (right and bottom exclusive).
+void viewRectOf(Project* p, int32_t x, int32_t y, int32_t w, int32_t h, RECT* r) {
+  int32_t vx0, vy0, vx1, vy1;
+  viewPointFromImage(p->view, &vx0, &vy0, x, y);
+  viewPointFromImage(p->view, &vx1, &vy1, x + w, y + h);
+  r->left = vx0;
+  r->top = vy0;
+  r->right = vx1 > vx0 ? vx1 : vx0 + 1;
+  r->bottom = vy1 > vy0 ? vy1 : vy0 + 1;
+}
+}  // namespace
+
+void displaySetStripRowLimit(int32_t rows) { stripRowLimit = rows > 0 ? rows : 0; }
+
+namespace {
+// Before start-up has set the preference defaults (a test of these pieces alone), the defaults.
+uint32_t defaultPref(uint32_t key) {
+  switch (key) {
+    case prefsKeyCanvasBackground: return 0xA4A4A4;
+    case prefsKeyTitleUnit: return 4;
+    case prefsKeyTileSize: return 128;
+    case prefsKeyCheckerColor1: return 0xC0C0C0;
+    case prefsKeyCheckerColor2: return 0xFFFFFF;
+    case prefsKeyCheckerCellSize: return 8;
+  }
+  return 0;
+}
+int prefsAreSet() { return prefsGet(prefsKeyTileSize) != 0; }
+}  // namespace
+
+uint32_t displayPrefGet(uint32_t key) { return prefsAreSet() ? prefsGet(key) : defaultPref(key); }
+
+const uint8_t* displayGammaTable(int channel) {
+  static const GammaTables tables;
+  if (channel < 0 || channel > 2) return nullptr;
+  if (prefsAreSet())
+    if (const uint8_t* table = prefsGetGammaTable(channel)) return table;
+  return tables.tables[channel];
+}
+
+int renderTileWithBuffers(Project* p, int32_t x, int32_t y, int32_t w, int32_t h, Image* tile24, Image* tileInMode) {
+  if (!p || !tile24) return 0;
+  // Tiles of objects that lie partly off the canvas arrive here too: only the canvas part is drawn.
+  if (x < 0) {
+    w += x;
+    x = 0;
+  }
+  if (y < 0) {
+    h += y;
+    y = 0;
+  }
+  if (int64_t(x) + w > p->width) w = p->width - x;
+  if (int64_t(y) + h > p->height) h = p->height - y;
+  if (w > tile24->width) w = tile24->width;
+  if (h > tile24->height) h = tile24->height;
+  if (w <= 0 || h <= 0) return 1;
+  int32_t cell = int32_t(displayPrefGet(prefsKeyCheckerCellSize));
+  if (cell < 1) cell = 8;
+  projectRenderLock(p);
+  const uint32_t px = uint32_t(x), py = uint32_t(y);
+  int converted = 0;
+  if ((p->colorMode == 2 || p->colorMode == 16) && tileInMode && uint32_t(tileInMode->colorMode) == p->colorMode &&
+      tileInMode->width >= w && tileInMode->height >= h) {
+    if (p->colorMode == 2) {
+      imageDrawCheckerboardGray(tileInMode, 128, 192, cell, px, py);
+    } else {
+      const uint8_t a[4] = {0, 0, 0, 128}, b[4] = {0, 0, 0, 63};
+      imageDrawCheckerboardCmyk(tileInMode, a, b, cell, px, py);
+    }
+    if (p->objectList) objectListRender(tileInMode, x, y, p->objectList, objectFlagVisible);
+    imageBlitConvert(tileInMode, tile24, 0, 0, tileInMode->width < tile24->width ? tileInMode->width : tile24->width,
+                     tileInMode->height < tile24->height ? tileInMode->height : tile24->height, 0, 0, 0);
+    converted = 1;
+  }
+  if (!converted) {
+    uint32_t c1 = displayPrefGet(prefsKeyCheckerColor1), c2 = displayPrefGet(prefsKeyCheckerColor2);
+    const uint8_t a[3] = {uint8_t(c1), uint8_t(c1 >> 8), uint8_t(c1 >> 16)};
+    const uint8_t b[3] = {uint8_t(c2), uint8_t(c2 >> 8), uint8_t(c2 >> 16)};
+    imageDrawCheckerboardRgb(tile24, a, b, cell, px, py);
+    if (p->colorMode == 8 && p->objectList) objectListRender(tile24, x, y, p->objectList, objectFlagVisible);
+  }
+  if ((p->flags & projectFlagQuickMask) && p->selectionMask)
+    imageTintThroughMask(tile24, x - p->selectionOffset[0], y - p->selectionOffset[1], p->selectionMask,
+                         p->maskColor, p->maskOpacity, p->maskInverted);
+  imageApplyChannelTables(tile24, displayGammaTable(0), displayGammaTable(1), displayGammaTable(2));
+  stripsCopyTile(p, tile24, x, y, w, h);
+  projectRenderUnlock(p);
+  return 1;
+}
+
+int renderTile(Project* p, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!p) return 0;
+  projectRenderLock(p);
+  int done = 0;
+  if (p->displayTile && p->modeTile) done = renderTileWithBuffers(p, x, y, w, h, p->displayTile, p->modeTile);
+  projectRenderUnlock(p);
+  return done;
+}
+
+int displayStripListFree(DisplayStrip* strips) {
+  while (strips) {
+    DisplayStrip* next = strips->next;
+    if (strips->dc) {
+      SelectObject(strips->dc, strips->oldBitmap);
+      DeleteDC(strips->dc);
+    }
+    if (strips->bitmap) DeleteObject(strips->bitmap);
+    free(strips);
+    strips = next;
+  }
+  return 1;
+}
+
+int displayCreate(Project* p) {
+  if (!p) return 0;
+  p->displayReady = 0;
+  p->tilePainting = 0;
+  const int32_t W = p->width, H = p->height;
+  if (W <= 0 || H <= 0 || !p->displayDC) return 0;
+  int32_t n = 1;
+  HBITMAP first = nullptr;
+  for (; n <= H; ++n) {
+    first = stripBitmapCreate(p->displayDC, W, H / n);
+    if (first) break;
+  }
+  if (!first) return 0;
+  const int32_t rows = H / n;
+  DisplayStrip* head = stripCreate(p->displayDC, first, 0, rows);
+  if (!head) {
+    DeleteObject(first);
+    return 0;
+  }
+  DisplayStrip* last = head;
+  for (int32_t i = 1; i < n; ++i) {
+    int32_t r = i == n - 1 ? H - (n - 1) * rows : rows;
+    HBITMAP b = stripBitmapCreate(p->displayDC, W, r);
+    DisplayStrip* s = b ? stripCreate(p->displayDC, b, i * rows, r) : nullptr;
+    if (!s) {
+      if (b) DeleteObject(b);
+      displayStripListFree(head);
+      projectRenderLock(p);
+      p->displayStrips = nullptr;
+      projectRenderUnlock(p);
+      return 0;
+    }
+    last->next = s;
+    last = s;
+  }
+  // The new list goes in while no tile is being rendered; the caller frees a list it replaced.
+  projectRenderLock(p);
+  p->displayStrips = head;
+  p->displayWidth = W;
+  const int32_t tw = renderTileWidth, th = renderTileHeight;
+  if (tilesEnsure(p, tw, th)) {
+    for (int32_t ty = 0; ty < H; ty += th)
+      for (int32_t tx = 0; tx < W; tx += tw) renderTile(p, tx, ty, tw, th);
+  }
+  projectRenderUnlock(p);
+  displayRenderRect(p, 0, 0, W, H);
+  return 1;
+}
+
+void displayRenderRect(Project* p, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!p) return;
+  projectRenderLock(p);
+  if (p->modeTile && uint32_t(p->modeTile->colorMode) != p->colorMode) {
+    imageFree(p->modeTile);
+    p->modeTile = nullptr;
+  }
+  int32_t size = renderTileSizeClamp(int32_t(displayPrefGet(prefsKeyTileSize)));
+  if (size != renderTileWidth || size != renderTileHeight) {
+    renderTileWidth = size;
+    renderTileHeight = size;
+  }
+  // Each project's tiles follow the program's size, also when another project changed it.
+  tilesEnsure(p, renderTileWidth, renderTileHeight);
+  projectRenderUnlock(p);
+  if (p->closing) return;
+
+  if (!renderHandoverRequest(&p->handover, x, y, w, h)) return;
+  RenderRequest* request = static_cast<RenderRequest*>(calloc(1, sizeof(RenderRequest)));
+  HANDLE thread = nullptr;
+  if (request) {
+    *request = RenderRequest{p, x, y, w, h};
+    // Started suspended so that its handle is stored before the pass can end and clear it.
+    thread = CreateThread(nullptr, 0, renderThreadProc, request, CREATE_SUSPENDED, nullptr);
+  }
+  if (!thread) {
+    free(request);
+    renderHandoverStartFailed(&p->handover);
+    return;
+  }
+  p->renderThread = thread;
+  ResumeThread(thread);
+  // Detached: the handle's value stays in renderThread as the running mark until the pass clears it.
+  CloseHandle(thread);
+}
+
+DWORD WINAPI renderThreadProc(LPVOID argument) {
+  RenderRequest* request = static_cast<RenderRequest*>(argument);
+  if (!request) return 0;
+  Project* p = request->project;
+  int32_t rect[4] = {request->x, request->y, request->width, request->height};
+  free(request);
+  for (;;) {
+    // One tile size per pass.
+    const int32_t tw = renderTileWidth, th = renderTileHeight;
+    renderClampRect(rect, p->width, p->height);
+    int32_t columns, rows;
+    renderTileGrid(rect, tw, th, p->width, p->height, &columns, &rows);
+    for (int32_t r = 0; r < rows && !renderHandoverRestartRaised(&p->handover); ++r) {
+      for (int32_t c = 0; c < columns; ++c) {
+        if (renderHandoverRestartRaised(&p->handover)) break;
+        int32_t tile[4];
+        if (!renderTileAt(rect, tw, th, p->width, p->height, c, r, tile)) continue;
+        projectRenderLock(p);
+        int rendered = tilesEnsure(p, tw, th) && renderTile(p, tile[0], tile[1], tile[2], tile[3]);
+        projectRenderUnlock(p);
+        if (!rendered || !p->view) continue;
+        RECT vr;
+        viewRectOf(p, tile[0], tile[1], tile[2], tile[3], &vr);
+        ValidateRect(p->view, nullptr);
+        InvalidateRect(p->view, &vr, FALSE);
+        p->tilePainting = 1;
+        SendMessageA(p->view, WM_PAINT, 0, 0);
+        p->tilePainting = 0;
+      }
+    }
+    if (renderHandoverTakeRestart(&p->handover, rect)) continue;
+    p->displayReady = 1;
+    if (p->view) {
+      InvalidateRect(p->view, nullptr, FALSE);
+      SendMessageA(p->view, WM_PAINT, 0, 0);
+    }
+    // Idle from here: the project may be freed at once, so nothing of it is touched afterwards.
+    if (renderHandoverFinish(&p->handover, rect, reinterpret_cast<void* volatile*>(&p->renderThread))) continue;
+    return 0;
+  }
+}
+
+void displayWaitIdle(Project* p) {
+  if (!p) return;
+  while (renderHandoverIsRunning(&p->handover) || p->renderThread) {
+    // The pass sends its paints to this thread: handle them while waiting.
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_SENDMESSAGE);
+  }
+}
+
+void displayFree(Project* p) {
+  if (!p) return;
+  p->closing = 1;
+  displayWaitIdle(p);
+  projectRenderLock(p);
+  DisplayStrip* strips = p->displayStrips;
+  p->displayStrips = nullptr;
+  projectRenderUnlock(p);
+  displayStripListFree(strips);
+}

@@ -1,4 +1,0 @@
-// Until the menu state is built: nothing to enable or grey.
-#include "shell/projectServices.h"
-
-void menuUpdateState(Project*) {}

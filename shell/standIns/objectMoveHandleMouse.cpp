@@ -1,0 +1,4 @@
+// Until the tool is built: its mouse messages arrive and change nothing.
+#include "shell/toolHandlers.h"
+
+LRESULT objectMoveHandleMouse(HWND, UINT, WPARAM, LPARAM) { return 0; }

@@ -1,4 +1,0 @@
-// Until the status bar is built.
-#include "shell/projectServices.h"
-
-void statusBarUpdate() {}
