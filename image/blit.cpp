@@ -36,6 +36,18 @@ inline int paletteCount(const Image* image) {
   return image->channels[0].palette ? minInt(n, 256) : 0;
 }
 
+// An index past the palette's end has no colour: such a source is refused before anything is written.
+bool indicesWithin(const Image* image, int count) {
+  if (count >= 256) return true;
+  Channel c = channelOf(image, 0);
+  for (int32_t y = 0; y < image->height; ++y) {
+    for (int32_t x = 0; x < image->width; ++x, c.p += c.step)
+      if (*c.p >= count) return false;
+    c.p += c.skip;
+  }
+  return true;
+}
+
 // The conversion loop of one mode pair: f turns the NS source samples of a pixel into the ND values
 // an unmasked copy writes; the masked form weighs them against the samples already there.
 template <int NS, int ND, bool masked, typename F>
@@ -223,9 +235,8 @@ int convertViews(const Image* s, Image* d, const Image* m, uint32_t operation) {
       }
       const uint8_t* palette = s->channels[0].palette;
       const int n = paletteCount(s);
-      if (n <= 0) return 0;
-      // An index beyond the palette reads its last entry.
-      auto entry = [=](int index) { return palette + 3 * minInt(index, n - 1); };
+      if (n <= 0 || !indicesWithin(s, n)) return 0;
+      auto entry = [=](int index) { return palette + 3 * index; };
       if (to == colorModeGray) {
         convertLoop<1, 1, false>(s, d, m, [&](const uint8_t* v, uint8_t* o) {
           const uint8_t* e = entry(v[0]);

@@ -10,7 +10,8 @@ enum BlitOperation {
 
 // Exchange writes both images, so the source is not const. Returns 1 when done (also when the clipped
 // rectangle is empty), 0 for null images, an empty size, an operation of 5 or more, an unsupported mode
-// pair, a palette destination without palette, exchange of different layouts or a failed allocation.
+// pair, a palette source without palette or holding an index past its end, a palette destination
+// without palette, exchange of different layouts or a failed allocation.
 int imageBlit(Image* source, Image* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
               int32_t sx, int32_t sy, uint32_t operation);
 int imageBlitConvert(Image* source, Image* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,

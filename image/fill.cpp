@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "image/blend.h"
@@ -110,7 +111,7 @@ int imageFillColorBlend(Image* image, const uint8_t* color, int32_t colorMode, i
 int imageFillColorMasked(Image* image, const uint8_t* color, int32_t colorMode, int32_t blendId, int32_t opacity,
                          const Image* mask, int32_t x, int32_t y, int32_t width, int32_t height, int32_t maskX,
                          int32_t maskY) {
-  if (!image || !color || !mask || width <= 0 || height <= 0) return 0;
+  if (!image || !color || !maskIsGray(mask) || width <= 0 || height <= 0) return 0;
   uint8_t c[4];
   if (!fillColorToImageMode(color, colorMode, image->colorMode, c)) return 0;
   const BlendTable* t = blendModeGetTable(blendId);
@@ -135,7 +136,7 @@ int imageFillColorMasked(Image* image, const uint8_t* color, int32_t colorMode, 
 int imageFillColorTwoMasks(Image* destination, const Image* base, const uint8_t* color, int32_t colorMode,
                            int32_t blendId, int32_t opacity, const Image* mask, int32_t x, int32_t y, int32_t width,
                            int32_t height, int32_t baseX, int32_t baseY) {
-  if (!destination || !base || !color || !mask || width <= 0 || height <= 0) return 0;
+  if (!destination || !base || !color || !maskIsGray(mask) || width <= 0 || height <= 0) return 0;
   uint8_t c[4];
   if (!fillColorToImageMode(color, colorMode, destination->colorMode, c)) return 0;
   const BlendTable* t = blendModeGetTable(blendId);
@@ -178,7 +179,9 @@ constexpr std::array<uint8_t, 256> coverageTable = makeCoverageTable();
 
 int imageMergeBitmapCoverage(Image* image, int32_t x, int32_t y, const uint8_t* bits, int32_t byteColumn,
                              int32_t cellRow, int32_t width, int32_t height, int32_t bytesPerBitRow, int32_t mode) {
-  if (!image || !bits || width <= 0 || height <= 0 || byteColumn < 0 || cellRow < 0 || bytesPerBitRow < 0) return 0;
+  if (!maskIsGray(image) || !bits || width <= 0 || height <= 0 || byteColumn < 0 || cellRow < 0 ||
+      bytesPerBitRow < 0)
+    return 0;
   const int blendId = mode == 1 ? blendMultiply : mode == 2 ? blendLighter : mode == 4 ? blendSubstract : blendNormal;
   const BlendTable* t = blendModeGetTable(blendId);
   if (!t) return 0;
@@ -218,10 +221,15 @@ int drawCheckerboard(Image* image, int n, const uint8_t* a, const uint8_t* b, in
   const int32_t step = image->channels[0].pixelStep;
   uint8_t* start = image->channels[0].firstSample;
   for (int k = 1; k < n; ++k) start = std::min(start, image->channels[k].firstSample);
-  bool interleaved = step > 0;
+  // Whole rows are copied only when the n channels fill the pixel step exactly, so that the copy
+  // never writes bytes between them that belong to no channel (padding, or an alpha of another view).
+  bool interleaved = step == n;
+  unsigned seen = 0;
   for (int k = 0; k < n && interleaved; ++k) {
     const ImageChannel& c = image->channels[k];
-    interleaved = c.pixelStep == step && c.firstSample - start < step;
+    const ptrdiff_t offset = c.firstSample - start;
+    interleaved = c.pixelStep == step && offset < step && !(seen & (1u << offset));
+    if (interleaved) seen |= 1u << offset;
   }
   const int64_t stride = imageChannelStride(image, 0);
   const size_t rowBytes = size_t(image->width) * size_t(step);

@@ -7,7 +7,8 @@
 
 // A colour is bytes in its mode: grey (2) one byte, RGB (8) red, green, blue, CMYK (16) four ink
 // amounts. It is converted to the image's mode (grey, RGB or CMYK); the fills refuse (0, nothing
-// written) a colour that cannot be converted to the image's mode.
+// written) a colour that cannot be converted to the image's mode, and a mask (or the coverage
+// merge's target) that is not a grey image.
 int fillColorToImageMode(const uint8_t* color, int32_t colorMode, int32_t imageMode, uint8_t* out);
 
 // Every sample of channel k becomes the low byte of component k.

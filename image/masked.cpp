@@ -17,13 +17,14 @@ using namespace enginePlaced;
 int imageBlitMasked(Image* source, Image* destination, int32_t dx, int32_t dy, int32_t width, int32_t height,
                     int32_t sx, int32_t sy, const Image* mask, int32_t maskX, int32_t maskY, uint32_t operation) {
   if (!mask) return imageBlit(source, destination, dx, dy, width, height, sx, sy, operation);
-  if (!source || !destination || width <= 0 || height <= 0) return 0;
+  if (!source || !destination || width <= 0 || height <= 0 || !maskIsGray(mask)) return 0;
   const uint32_t code = operation & 0xFF;
   if (code != blitCopy && code != blitClear && code != blitSetFull && code != blitInvert) return 0;
-  // Destination, then source, then (so that it is never read beyond its edges) the mask.
+  // Destination, then source, then (so that it is never read beyond its edges) the mask; clear,
+  // set and invert do not read the mask, so it does not shrink their rectangle.
   Placed r[3] = {placed(destination, dx, dy), placed(source, sx, sy), placed(mask, maskX, maskY)};
   int64_t w = width, h = height;
-  if (!clipPlaced(r, 3, &w, &h)) return 0;
+  if (!clipPlaced(r, code == blitCopy ? 3 : 2, &w, &h)) return 0;
   Image sv, dv, mv;
   if (!stackView(&dv, destination, r[0], w, h)) return 0;
   if (code != blitCopy) {
@@ -40,7 +41,7 @@ int imageCompositeMasked(const Image* source, const Image* sourceMask, Image* de
                          int32_t width, int32_t height, int32_t sx, int32_t sy, const Image* secondMask,
                          int32_t bx, int32_t by, const Image* base, int32_t blendId) {
   if (!source || !sourceMask || !destination || !secondMask || !base) return 0;
-  if (width <= 0 || height <= 0) return 0;
+  if (width <= 0 || height <= 0 || !maskIsGray(sourceMask) || !maskIsGray(secondMask)) return 0;
   const int32_t mode = source->colorMode;
   if (mode != destination->colorMode || base->colorMode != mode ||
       (mode != colorModeGray && mode != colorModeRgb && mode != colorModeCmyk))

@@ -38,6 +38,9 @@ inline int stackView(Image* view, const Image* image, const Placed& at, int64_t 
   return imageSetView(view, image, int32_t(at.x), int32_t(at.y), int32_t(width), int32_t(height));
 }
 
+// Masks are grey images; any other image given as a mask is refused.
+inline bool maskIsGray(const Image* mask) { return mask && mask->colorMode == colorModeGray && mask->channelCount >= 1; }
+
 inline Placed placed(const Image* image, int32_t x, int32_t y) {
   return Placed{x, y, image->width, image->height};
 }

@@ -61,7 +61,6 @@ TEST(ImageBlit, ConvertsEveryPairIntoAViewLeavingTheRestUntouched) {
       {colorModePalette, colorModeGray, {1}, {20}},
       {colorModePalette, colorModePalette, {1}, {1}},
       {colorModePalette, colorModeRgb, {1}, {10, 20, 31}},
-      {colorModePalette, colorModeRgb, {7}, {10, 20, 31}},  // beyond the palette: its last entry
       {colorModeRgb, colorModeGray, {10, 20, 31}, {20}},
       {colorModeRgb, colorModePalette, {10, 20, 31}, {1}},
       {colorModeRgb, colorModePalette, {3, 3, 3}, {0}},
@@ -220,6 +219,10 @@ TEST(ImageBlit, ClippingEdgeCases) {
       twoColors.attach(d.get());
       fillRandom(s.get(), rng);
       fillRandom(d.get(), rng);
+      // Indices within the two-colour palette (one past its end is refused).
+      if (from == colorModePalette)
+        for (int32_t y = 0; y < s->height; ++y)
+          for (int32_t x = 0; x < s->width; ++x) sampleAt(s.get(), 0, x, y) &= 1;
       ImagePtr before(imageDuplicate(d.get()));
       int32_t dx = pos(rng) / 3, dy = pos(rng) / 3, w = len(rng) / 2 + 1, h = len(rng) / 2 + 1;
       int32_t sx = pos(rng) / 3, sy = pos(rng) / 3;
