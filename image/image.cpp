@@ -1,11 +1,32 @@
 // Image records, views, accessors, mirror copies and the nearest-palette-entry search.
 #include "image/image.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+std::atomic<int64_t> liveImages{0};
+std::atomic<int64_t> imagesLeft{-1};
+
+// The test seam: counts down the allocations still allowed (-1: every one).
+bool imageAllocationAllowed() {
+  int64_t left = imagesLeft.load();
+  while (left >= 0) {
+    if (left == 0) return false;
+    if (imagesLeft.compare_exchange_weak(left, left - 1)) return true;
+  }
+  return true;
+}
+
+void* imageAllocate(size_t size) {
+  if (!imageAllocationAllowed()) return nullptr;
+  void* p = std::calloc(1, size);
+  if (p) ++liveImages;
+  return p;
+}
 
 // Sample memory starts behind the header, aligned for any scalar.
 const size_t imageHeaderBytes = (sizeof(Image) + 15) & ~size_t(15);
@@ -83,7 +104,7 @@ Image* imageCreate(int32_t width, int32_t height, int32_t colorMode) {
   int64_t stride = colorMode == colorModeCmyk ? rowBytes : (rowBytes + 3) & ~int64_t(3);
   int64_t total = stride * height;
   if (rowBytes > imageMaxBytes || total > imageMaxBytes - int64_t(imageHeaderBytes)) return nullptr;
-  void* block = std::calloc(1, imageHeaderBytes + size_t(total));
+  void* block = imageAllocate(imageHeaderBytes + size_t(total));
   if (!block) return nullptr;
   Image* image = static_cast<Image*>(block);
   uint8_t* samples = static_cast<uint8_t*>(block) + imageHeaderBytes;
@@ -122,9 +143,15 @@ Image* imageCreate(int32_t width, int32_t height, int32_t colorMode) {
 }
 
 int imageFree(Image* image) {
+  if (!image) return 1;
   std::free(image);
+  --liveImages;
   return 1;
 }
+
+int64_t imageLiveAllocationCount() { return liveImages.load(); }
+
+void imageFailAllocationsAfter(int64_t n) { imagesLeft.store(n < 0 ? -1 : n); }
 
 Image* imageDuplicate(const Image* image) {
   if (!image) return nullptr;
@@ -139,7 +166,7 @@ Image* imageDuplicate(const Image* image) {
 
 Image* imageCloneHeader(const Image* image) {
   if (!image) return nullptr;
-  Image* view = static_cast<Image*>(std::calloc(1, sizeof(Image)));
+  Image* view = static_cast<Image*>(imageAllocate(sizeof(Image)));
   if (!view) return nullptr;
   *view = *image;
   return view;

@@ -53,6 +53,10 @@ int imageGetPixelRgb(const Image* image, int32_t x, int32_t y, uint8_t* rgb);
 int imageFlipHorizontal(const Image* source, Image* destination);
 int imageFlipVertical(const Image* source, Image* destination);
 int imageRotate180(const Image* source, Image* destination);
+// Images and view headers made and not yet freed: a leak check for tests.
+int64_t imageLiveAllocationCount();
+// Test seam: the next n images or view headers are made and the following ones fail (-1: never).
+void imageFailAllocationsAfter(int64_t n);
 int paletteNearestIndex(int red, int green, int blue, uint8_t* redOut, uint8_t* greenOut, uint8_t* blueOut,
                         const uint8_t* palette, int count);
 

@@ -160,10 +160,30 @@ int objectMoveToIndex(Object* object, uint32_t index) {
   if (!object) return 0;
   int64_t i = indexInOwner(object);
   if (i < 0) return 0;
-  if (uint32_t(i) == index) return 1;
   ObjectList* list = object->owner;
-  if (!objectListRemove(list, uint32_t(i))) return 0;
-  return objectListInsert(list, object, index);
+  uint32_t count = objectListCount(list);
+  if (index >= count) index = count - 1;
+  if (uint32_t(i) == index) return 1;
+  // The object's links go with it: its row and column, re-indexed for the objects between the old
+  // and the new place, which shift by one.
+  uint8_t row[objectLinkCount] = {}, column[objectLinkCount] = {};
+  uint8_t oldRow[objectLinkCount], oldColumn[objectLinkCount];
+  int hadLinks = objectGetLinks(object, oldRow, oldColumn);
+  if (!objectListRemove(list, uint32_t(i)) || !objectListInsert(list, object, index)) return 0;
+  if (!hadLinks || index >= objectLinkCount) return 1;
+  for (int64_t k = 0; k < objectLinkCount; ++k) {
+    int64_t to;
+    if (k == i) to = index;
+    else {
+      to = k < i ? k : k - 1;
+      if (to >= index) ++to;
+    }
+    if (to < objectLinkCount) {
+      row[to] = oldRow[k];
+      column[to] = oldColumn[k];
+    }
+  }
+  return objectSetLinks(object, row, column);
 }
 
 int objectListOffsetAll(ObjectList* list, int32_t dx, int32_t dy) {

@@ -30,7 +30,8 @@ int objectListRemove(ObjectList* list, uint32_t index);
 int objectListOpenLinks(ObjectList* list, uint32_t index, const uint8_t* row, const uint8_t* column);
 int objectListCloseLinks(ObjectList* list, uint32_t index);
 int objectGetIndex(const Object* object, uint32_t* index);
-// Re-inserts the object at the index; its links are lost (save them with objectGetLinks).
+// Re-inserts the object at the index (past the end: on top) and makes it active; its links go with
+// it (lost only past slot 255).
 int objectMoveToIndex(Object* object, uint32_t index);
 int objectListOffsetAll(ObjectList* list, int32_t dx, int32_t dy);
 Object* objectListHitTest(const ObjectList* list, int32_t x, int32_t y, uint32_t threshold);

@@ -102,6 +102,28 @@ TEST(ImageFree, NullAndViewLeaveImageIntact) {
   EXPECT_EQ(std::memcmp(imageGetData(image.get()), imageGetData(copy.get()), 12 * 10), 0);
 }
 
+// The test seam: images and view headers are counted, and the n-th one after the switch fails.
+TEST(ImageAllocations, AreCountedAndFailOnRequest) {
+  int64_t start = imageLiveAllocationCount();
+  Image* a = imageCreate(3, 3, colorModeRgb);
+  Image* view = imageCloneHeader(a);
+  EXPECT_EQ(imageLiveAllocationCount(), start + 2);
+  imageFailAllocationsAfter(2);
+  Image* b = imageCreate(2, 2, colorModeGray);
+  Image* c = imageDuplicate(a);
+  EXPECT_NE(b, nullptr);
+  EXPECT_NE(c, nullptr);
+  EXPECT_EQ(imageCreate(2, 2, colorModeGray), nullptr);
+  EXPECT_EQ(imageCloneHeader(a), nullptr);
+  EXPECT_EQ(imageDuplicate(a), nullptr);
+  imageFailAllocationsAfter(-1);
+  Image* d = imageCreate(2, 2, colorModeCmyk);
+  EXPECT_NE(d, nullptr);
+  for (Image* i : {a, view, b, c, d}) imageFree(i);
+  imageFree(nullptr);
+  EXPECT_EQ(imageLiveAllocationCount(), start);
+}
+
 TEST(ImageDuplicate, CopiesSamplesIntoOwnMemory) {
   for (int32_t mode : {colorModeBitmap, colorModeGray, colorModePalette, colorModeRgb, colorModeCmyk, colorModeLab}) {
     ImagePtr image = makeImage(7, 4, mode);

@@ -499,12 +499,12 @@ TEST_F(ObjectTest, LinkedMovesFollowOneLevel) {
   objectUnlink(A);
   EXPECT_FALSE(objectHasFlags(A, objectFlagLinked));
 
-  // Moving in the stack loses the links and makes the object active.
+  // Moving in the stack keeps the links and makes the object active.
   EXPECT_EQ(objectIsLinked(B, C), 1);
   objectListSetActiveIndex(list.get(), 0);
   objectMoveToIndex(C, 0);
   EXPECT_EQ(objectListGetActive(list.get()), C);
-  EXPECT_EQ(objectIsLinked(B, C), 0);
+  EXPECT_EQ(objectIsLinked(B, C), 1);
 
   // Objects of two lists are never linked.
   ListPtr other(objectListCreate());
@@ -518,6 +518,41 @@ TEST_F(ObjectTest, LinkedMovesFollowOneLevel) {
   Object* loose = rasterObject(2, 2);
   EXPECT_EQ(objectLink(loose, A), 0);
   objectFree(loose);
+}
+
+// A stack move carries the moved object's links to its new place and keeps every other link: up,
+// down and to each end, for a linked pair among five and for a group of three.
+TEST_F(ObjectTest, MovesInTheStackKeepEveryLink) {
+  struct Case {
+    int from, to;
+  };
+  const Case cases[] = {{1, 2}, {2, 1}, {1, 0}, {1, 4}, {0, 4}, {4, 0}, {3, 3}, {2, 9}};
+  for (const Case& c : cases) {
+    ListPtr list(objectListCreate());
+    Object* o[5];
+    for (int k = 0; k < 5; ++k) objectListInsert(list.get(), o[k] = rasterObject(1, 1), k);
+    // Pairs: 1-3 and the group 0-2-4.
+    ASSERT_EQ(objectLink(o[1], o[3]), 1);
+    ASSERT_EQ(objectLink(o[2], o[0]), 1);
+    ASSERT_EQ(objectLink(o[4], o[2]), 1);
+    auto linkedPairs = [&]() {
+      std::set<std::pair<Object*, Object*>> pairs;
+      for (Object* a : o)
+        for (Object* b : o)
+          if (a != b && objectIsLinked(a, b)) pairs.insert({a, b});
+      return pairs;
+    };
+    auto before = linkedPairs();
+    ASSERT_EQ(before.size(), 8u);
+    ASSERT_EQ(objectMoveToIndex(o[c.from], uint32_t(c.to)), 1);
+    uint32_t at = 99;
+    objectGetIndex(o[c.from], &at);
+    EXPECT_EQ(at, uint32_t(std::min(c.to, 4))) << c.from << " to " << c.to;
+    EXPECT_EQ(linkedPairs(), before) << c.from << " to " << c.to;
+    for (size_t r = 0; r < 256; ++r)
+      for (size_t k = 0; k < 256; ++k) ASSERT_EQ(list->links[r * 256 + k], list->links[k * 256 + r]);
+    for (size_t r = 5; r < 256; ++r) ASSERT_EQ(std::count(list->links + r * 256, list->links + r * 256 + 256, 0), 256);
+  }
 }
 
 TEST_F(ObjectTest, ObjectsPastIndex255TakeNoPartInLinks) {
@@ -599,7 +634,6 @@ TEST_F(ObjectTest, LinkMatrixFollowsItsObjects) {
         int to = rng() % n;
         ASSERT_EQ(objectMoveToIndex(o, to), 1);
         if (indexOf(o) != to) {
-          clearLinksOf(o);
           model.erase(model.begin() + indexOf(o));
           model.insert(model.begin() + to, o);
           active = o;
