@@ -128,9 +128,6 @@ LRESULT cmdGeneralPrefs(HWND frame, WPARAM wParam, LPARAM lParam);
 // Escape while a transform frame runs: only tests for an active project.
 LRESULT cmdTransformEscape(HWND frame, WPARAM wParam, LPARAM lParam);
 
-// The two current colours (first white, second black at start) and their exchange.
-int colorSwap();
-int colorGetCurrent(uint8_t* firstRgb, uint8_t* secondRgb);
 // The mode (1 to 7) of the project's transform frame; 0 without one.
 int transformFrameGetMode(Project* project);
 // The marching ants of the selection tools.

@@ -7,11 +7,11 @@ if(WIN32)
   file(GLOB PROJECT_STAND_INS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/standIns/*.cpp)
   add_library(standIns STATIC ${FRAME_STAND_INS} ${PROJECT_STAND_INS})
   target_link_libraries(standIns PUBLIC shell wg image user32)
-  target_link_libraries(shell PUBLIC commands palettes standIns)
+  target_link_libraries(shell PUBLIC commands palettes palettesCore standIns)
 
   # The real libraries whose definitions a stand-in must not repeat.
   set(ARD_REAL_LIBRARIES shell shellCore shellMenus prefsCore prefsWin commands commandsCore palettes
-      host hostCore hostFiles wg wgCore image projectFormat raxoCore)
+      palettesCore host hostCore hostFiles wg wgCore image projectFormat raxoCore)
   set(ARD_REAL_FILES "")
   foreach(lib ${ARD_REAL_LIBRARIES})
     list(APPEND ARD_REAL_FILES $<TARGET_FILE:${lib}>)

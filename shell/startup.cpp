@@ -7,6 +7,7 @@
 #include "host/serverRegistry.h"
 #include "image/blend.h"
 #include "menuLayout.h"
+#include "palettes/currentBrush.h"
 #include "shell/aboutBox.h"
 #include "shell/project/canvasRouting.h"
 #include "shell/commandServices.h"
@@ -265,6 +266,9 @@ int startupRun(HINSTANCE instance) {
   // 22: the shelves and the current brush.
   brushShelfCreate(0);
   penShelfCreate(0);
+  // The brush preview shows the tip dark on the palettes' light grey.
+  COLORREF light = wgGetSysColor(COLOR_3DLIGHT);
+  brushSetPreviewGrey((GetRValue(light) + GetGValue(light) + GetBValue(light)) / 3);
   brushInit();
   // 25, 26.
   screenRelayout();

@@ -7,6 +7,7 @@
 
 #include "host/helpPage.h"
 #include "host/pluginStartup.h"
+#include "palettes/currentColors.h"
 #include "shell/aboutBox.h"
 #include "shell/commandServices.h"
 #include "shell/project/display.h"

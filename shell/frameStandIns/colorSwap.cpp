@@ -1,4 +1,0 @@
-// Until the current colours are built: the swap has nothing to swap.
-#include "shell/commandStandIns.h"
-
-int colorSwap() { return 1; }
