@@ -2,13 +2,15 @@
 #pragma once
 #include <windows.h>
 
+#include "menuLayout.h"
+
 enum {
-  filterMenuFirstId = 50000,
-  importMenuFirstId = 52048,
-  exportMenuFirstId = 54096,
-  exportMenuEndId = 58192,
-  recentMenuFirstId = 65500,
-  recentMenuEmptyId = 40137
+  filterMenuFirstId = commandFilterMenuFirst,
+  importMenuFirstId = commandImportMenuFirst,
+  exportMenuFirstId = commandExportMenuFirst,
+  exportMenuEndId = commandExportMenuEnd,
+  recentMenuFirstId = commandRecentMenuFirst,
+  recentMenuEmptyId = commandHistoryEmpty
 };
 
 // One item per server of the class "ImageImporter" / "ImageExporter" / "ImageFilter", in name

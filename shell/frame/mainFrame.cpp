@@ -15,6 +15,7 @@
 #include "shell/frame/tearOff.h"
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
+#include "menuLayout.h"
 
 namespace {
 int fullScreen;
@@ -40,7 +41,7 @@ void screenRelayout() {
 }
 
 int frameClose(HWND frame) {
-  SendMessageA(frame, WM_COMMAND, 40025, 0);
+  SendMessageA(frame, WM_COMMAND, commandCloseAll, 0);
   // A project whose save question was cancelled, or whose display is still drawn, keeps the
   // program open.
   if (projectCount() != 0) return 0;
@@ -206,7 +207,7 @@ LRESULT CALLBACK frameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       break;
     case WM_MENUSELECT: {
       char text[257] = "";
-      UINT id = HIWORD(wParam) == 0xFFFF ? 40292 : LOWORD(wParam);
+      UINT id = HIWORD(wParam) == 0xFFFF ? commandReady : LOWORD(wParam);
       if (!LoadStringA(frameInstance(), id, text, 256)) text[0] = 0;
       statusBarSetText(text);
       break;

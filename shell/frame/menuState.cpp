@@ -12,6 +12,7 @@
 #include "shell/frame/tearOff.h"
 #include "shell/toolServices.h"
 #include "wg/popupMenu.h"
+#include "menuLayout.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ void render(int slot) { tearOffRender(tearOffGetWindow(slot)); }
 
 void projectPart(HMENU m, const MenuStateFacts* f) {
   bool p = f->hasProject != 0;
-  const UINT ids[] = {40006, 40008, 40103, 40410, 40011};
+  const UINT ids[] = {commandCloseProject, commandSaveProjectAs, commandSaveAll, commandSaveImage, commandPrint};
   for (UINT id : ids) enableId(m, id, p);
-  enableId(m, 40007, p && f->modified);
+  enableId(m, commandSaveProject, p && f->modified);
   enablePos(m, 11, p);
 }
 
@@ -52,32 +53,33 @@ void editPart(HMENU m, const MenuStateFacts* f) {
   if (p) {
     if (f->undoCount) {
       std::snprintf(text, sizeof text, "Undo %s\tCtrl+Z", f->undoName);
-      setText(m, 40071, text);
+      setText(m, commandUndo, text);
     } else {
-      setText(m, 40071, "Undo\tCtrl+Z");
+      setText(m, commandUndo, "Undo\tCtrl+Z");
     }
     if (f->redoCount) {
       std::snprintf(text, sizeof text, "Redo %s\tCtrl+Y", f->redoName);
-      setText(m, 40135, text);
+      setText(m, commandRedo, text);
     } else {
-      setText(m, 40135, "Redo\tCtrl+Y");
+      setText(m, commandRedo, "Redo\tCtrl+Y");
     }
   }
-  enableId(m, 40071, p && f->undoCount);
-  enableId(m, 40135, p && f->redoCount);
-  enableId(m, 40523, p);
+  enableId(m, commandUndo, p && f->undoCount);
+  enableId(m, commandRedo, p && f->redoCount);
+  enableId(m, commandUndoLevels, p);
   enablePos(m, 5, p);
-  enableId(m, 40524, p && f->stepCount);
-  const UINT quickMaskIds[] = {40073, 40074, 40194, 40239, 40520};
+  enableId(m, commandFlushUndoRedoHistory, p && f->stepCount);
+  const UINT quickMaskIds[] = {commandCut, commandCopy, commandCrop, commandClear, commandStroke};
   for (UINT id : quickMaskIds) enableId(m, id, p && f->quickMask);
-  enableId(m, 40075, p && f->clipboardHasImage);
-  enableId(m, 40561, p && f->clipboardHasImage && f->quickMask);
-  enableId(m, 40296, p);
+  enableId(m, commandPaste, p && f->clipboardHasImage);
+  enableId(m, commandPasteInto, p && f->clipboardHasImage && f->quickMask);
+  enableId(m, commandFill, p);
 }
 
 void viewPart(HMENU m, const MenuStateFacts* f) {
   bool p = f->hasProject != 0;
-  const UINT ids[] = {40048, 40049, 40513, 40519, 40200, 40613, 40612};
+  const UINT ids[] = {commandZoomIn,       commandZoomOut,    commandFitOnScreen,     commandActualPixels,
+                      commandRulersToggle, commandGridToggle, commandSnapToGridToggle};
   for (UINT id : ids) enableId(m, id, p);
   enablePos(m, 3, p);
 }
@@ -97,11 +99,11 @@ void canvasPart(HMENU m, HMENU colorMode, const MenuStateFacts* f) {
   }
   enablePos(m, 1, true);
   if (f->colorMode == 2 || f->colorMode == 8 || f->colorMode == 16) {
-    enableId(colorMode, 40032, f->colorMode != 2);
-    enableId(colorMode, 40034, f->colorMode != 8);
-    enableId(colorMode, 40035, f->colorMode != 16);
+    enableId(colorMode, commandColorModeGrayscale, f->colorMode != 2);
+    enableId(colorMode, commandColorModeRgb, f->colorMode != 8);
+    enableId(colorMode, commandColorModeCmyk, f->colorMode != 16);
   }
-  const UINT ids[] = {40424, 40422, 40566, 40423};
+  const UINT ids[] = {commandDuplicateCanvas, commandCanvasSize, commandResample, commandHistogram};
   for (UINT id : ids) enableId(m, id, true);
   enablePos(m, 7, true);
   enablePos(m, 8, true);
@@ -113,11 +115,12 @@ void objectPart(HMENU m, const MenuStateFacts* f) {
     return;
   }
   enablePos(m, 1, true);
-  enableId(m, 40392, true);
-  enableId(m, 40434, f->quickMask != 0);
-  enableId(m, 40435, f->quickMask != 0);
+  enableId(m, commandOpenObject, true);
+  enableId(m, commandObjectViaCopy, f->quickMask != 0);
+  enableId(m, commandObjectViaCut, f->quickMask != 0);
   if (!f->objectCount) {
-    const UINT ids[] = {40255, 40263, 40256, 40391, 40265, 40272, 40257, 40516};
+    const UINT ids[] = {commandDuplicateObject, commandDeleteObject, commandObjectProperties, commandObjectOptions,
+                        commandRemoveMask,      commandDisableMask,  commandFlattenImage,     commandRenderTypeObject};
     for (UINT id : ids) enableId(m, id, false);
     enablePos(m, 10, false);
     enablePos(m, 14, false);
@@ -125,29 +128,29 @@ void objectPart(HMENU m, const MenuStateFacts* f) {
   } else {
     uint32_t k = f->activeKind;
     bool mask = f->activeHasLayerMask && k == 0;
-    enableId(m, 40265, mask);
-    enableId(m, 40272, mask);
-    if (mask) setText(m, 40272, f->activeMaskInUse ? "Disable Mask" : "Enable Mask");
+    enableId(m, commandRemoveMask, mask);
+    enableId(m, commandDisableMask, mask);
+    if (mask) setText(m, commandDisableMask, f->activeMaskInUse ? "Disable Mask" : "Enable Mask");
     enablePos(m, 10, k == 0);
     if (k == 0) {
-      enableId(m, 40462, f->quickMask != 0);
-      enableId(m, 40463, f->quickMask != 0);
+      enableId(m, commandRevealSelection, f->quickMask != 0);
+      enableId(m, commandHideSelection, f->quickMask != 0);
     }
     enablePos(m, 14, k == 0);
     if (k == 0 || k == 2) {
       enablePos(m, 18, true);
-      enableId(m, 40470, k == 0);
-      enableId(m, 40468, k == 0);
-      enableId(m, 40297, true);
-      enableId(m, 40299, true);
+      enableId(m, commandDistort, k == 0);
+      enableId(m, commandPerspective, k == 0);
+      enableId(m, commandScale, true);
+      enableId(m, commandSkew, true);
     } else {
       enablePos(m, 18, false);
     }
-    const UINT ids[] = {40255, 40263, 40256, 40257};
+    const UINT ids[] = {commandDuplicateObject, commandDeleteObject, commandObjectProperties, commandFlattenImage};
     for (UINT id : ids) enableId(m, id, true);
     enablePos(m, 5, true);
-    enableId(m, 40516, k == 2);
-    enableId(m, 40391, k == 2);
+    enableId(m, commandRenderTypeObject, k == 2);
+    enableId(m, commandObjectOptions, k == 2);
   }
   enablePos(m, 16, f->objectCount >= 2);
 }
@@ -157,12 +160,12 @@ void maskPart(HMENU m, const MenuStateFacts* f) {
     greyFrom(m, 1);
     return;
   }
-  enableId(m, 40170, true);
-  enableId(m, 40240, true);
-  const UINT quickMaskIds[] = {40171, 40172, 40607};
+  enableId(m, commandSelectAll, true);
+  enableId(m, commandColorRange, true);
+  const UINT quickMaskIds[] = {commandDeselect, commandInverseSelection, commandFeather};
   for (UINT id : quickMaskIds) enableId(m, id, f->quickMask != 0);
-  enableId(m, 40438, false);
-  enableId(m, 40439, false);
+  enableId(m, commandLoadSelection, false);
+  enableId(m, commandSaveSelection, false);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shell/frame/statusBar.h"
 #include "wg/dock.h"
 #include "wg/toolkit.h"
+#include "menuLayout.h"
 
 namespace {
 
@@ -19,15 +20,15 @@ struct PaletteInfo {
   DLGPROC proc;
 };
 const PaletteInfo paletteInfo[paletteCount] = {
-    {40248, 0, 319, "Tool Options", toolOptionsPaletteProc},
-    {40175, 1, 222, "Brush Shelf", brushShelfProc},
-    {40244, 2, 317, "Color Shelf", colorShelfProc},
-    {40246, 3, 316, "Color Tuner", colorTunerProc},
-    {40245, 6, 318, "Info Box", infoBoxProc},
-    {40278, 7, 327, "Objects", objectsPaletteProc},
-    {40380, 8, 385, "Selection Mask", selectionMaskProc},
-    {40522, 9, 420, "Undo/Redo History", historyPaletteProc},
-    {40580, 10, 437, "Brush Editor", brushEditorProc},
+    {commandPaletteToolOptions, 0, 319, "Tool Options", toolOptionsPaletteProc},
+    {commandPaletteBrushShelf, 1, 222, "Brush Shelf", brushShelfProc},
+    {commandPaletteColorShelf, 2, 317, "Color Shelf", colorShelfProc},
+    {commandPaletteColorTuner, 3, 316, "Color Tuner", colorTunerProc},
+    {commandPaletteInfoBox, 6, 318, "Info Box", infoBoxProc},
+    {commandPaletteObjects, 7, 327, "Objects", objectsPaletteProc},
+    {commandPaletteSelectionMask, 8, 385, "Selection Mask", selectionMaskProc},
+    {commandPaletteUndoRedoHistory, 9, 420, "Undo/Redo History", historyPaletteProc},
+    {commandPaletteBrushEditor, 10, 437, "Brush Editor", brushEditorProc},
 };
 
 HWND paletteDialogs[paletteCount];

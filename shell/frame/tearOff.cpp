@@ -13,6 +13,7 @@
 #include "wg/popupMenu.h"
 #include "wg/scheme.h"
 #include "wg/toolkit.h"
+#include "menuLayout.h"
 
 namespace {
 
@@ -31,9 +32,15 @@ struct SlotInfo {
   const char* title;
 };
 const SlotInfo slotInfo[tearOffSlotCount] = {
-    {0, 11, "Ardentia"}, {40001, 12, "Project"},  {40080, 13, "Edit"}, {40047, 14, "View"},
-    {40012, 15, "Palettes"}, {40013, 16, "Canvas"}, {0, 17, "Color Mode"}, {40014, 20, "F/X"},
-    {40503, 21, "Object"}};
+    {0, 11, "Ardentia"},
+    {commandTearOffProject, 12, "Project"},
+    {commandTearOffEdit, 13, "Edit"},
+    {commandTearOffView, 14, "View"},
+    {commandTearOffPalettes, 15, "Palettes"},
+    {commandTearOffCanvas, 16, "Canvas"},
+    {0, 17, "Color Mode"},
+    {commandTearOffFx, 20, "F/X"},
+    {commandTearOffObject, 21, "Object"}};
 
 HMENU slotMenu(int slot) {
   const MainMenus* m = frameMenus();

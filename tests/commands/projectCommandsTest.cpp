@@ -21,6 +21,7 @@
 #include "shell/project/project.h"
 #include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
+#include "menuLayout.h"
 
 namespace {
 HWND frame, client;
@@ -138,7 +139,7 @@ TEST_F(ProjectCommands, NewSaveCloseOpenGivesEverythingBack) {
   wgSeamAnswerField(16386, "40");
   wgSeamAnswerField(16387, "30");
   wgSeamAnswerField(16385, "Sketch");
-  cmdNewProject(frame, 40004, 0);
+  cmdNewProject(frame, commandNewProject, 0);
   Project* p = projectGetActive();
   ASSERT_NE(p, nullptr);
   EXPECT_STREQ(p->name, "Sketch");
@@ -160,20 +161,20 @@ TEST_F(ProjectCommands, NewSaveCloseOpenGivesEverythingBack) {
   std::string path = tempFolder() + "\\filesCommandsTest.kvr";
   remove(path.c_str());
   script.answers = {path};
-  cmdSaveProject(frame, 40007, 0);
+  cmdSaveProject(frame, commandSaveProject, 0);
   ASSERT_EQ(script.dialogs, std::vector<int>({fileDialogSaveProject}));
   EXPECT_FALSE(projectIsModified(p));
   EXPECT_TRUE(projectHasFilePath(p));
   EXPECT_STREQ(p->path, path.c_str());
   EXPECT_EQ(pathIsProjectFile(path.c_str()), 1);
   // Not modified: Save writes nothing and asks nothing.
-  cmdSaveProject(frame, 40007, 0);
+  cmdSaveProject(frame, commandSaveProject, 0);
   EXPECT_EQ(script.dialogs.size(), 1u);
   EXPECT_STREQ(recentListGet()->entries[0].path, path.c_str());
 
   std::vector<uint8_t> pixels(background->image->channels[0].firstSample,
                               background->image->channels[0].firstSample + imageChannelStride(background->image, 0) * 30);
-  cmdCloseProject(frame, 40006, 0);
+  cmdCloseProject(frame, commandCloseProject, 0);
   for (int i = 0; i < 2000 && projectGetActive(); ++i) {
     pump();
     Sleep(1);
@@ -182,7 +183,7 @@ TEST_F(ProjectCommands, NewSaveCloseOpenGivesEverythingBack) {
 
   // Open through the requester (several files allowed; one chosen).
   script.answers = {path};
-  cmdOpenProject(frame, 40003, 0);
+  cmdOpenProject(frame, commandOpenProject, 0);
   EXPECT_EQ(script.dialogs.back(), int(fileDialogOpenPictures));
   Project* q = projectGetActive();
   ASSERT_NE(q, nullptr);
@@ -201,7 +202,7 @@ TEST_F(ProjectCommands, NewSaveCloseOpenGivesEverythingBack) {
 
   // Save All writes every project that has a file, modified or not.
   remove(path.c_str());
-  cmdSaveAll(frame, 40103, 0);
+  cmdSaveAll(frame, commandSaveAll, 0);
   EXPECT_EQ(pathIsProjectFile(path.c_str()), 1);
   remove(path.c_str());
 }
@@ -217,7 +218,7 @@ TEST_F(ProjectCommands, SeveralFilesOpenInOrderAndRecentItemsReopen) {
   EXPECT_STREQ(emptyLabel, "(empty)");
   EXPECT_EQ(GetMenuItemID(empty, 0), 0u);
   EXPECT_TRUE(GetMenuState(empty, 0, MF_BYPOSITION) & MF_GRAYED);
-  EXPECT_EQ(cmdOpenLast(frame, 40540, 0), 0);
+  EXPECT_EQ(cmdOpenLast(frame, commandOpenLast, 0), 0);
   EXPECT_EQ(projectGetActive(), nullptr);
   DestroyMenu(empty);
   std::string folder = tempFolder();
@@ -238,7 +239,7 @@ TEST_F(ProjectCommands, SeveralFilesOpenInOrderAndRecentItemsReopen) {
   }
   closeAll();
   script.answers = {folder + std::string(1, '\0') + names[0] + std::string(1, '\0') + names[1]};
-  cmdOpenProject(frame, 40003, 0);
+  cmdOpenProject(frame, commandOpenProject, 0);
   EXPECT_EQ(projectCount(), 2u);
   EXPECT_STREQ(projectGetActive()->name, "filesB");
   EXPECT_STREQ(recentListGet()->entries[0].label, "filesB.kvr");
@@ -255,7 +256,7 @@ TEST_F(ProjectCommands, SeveralFilesOpenInOrderAndRecentItemsReopen) {
   EXPECT_STREQ(projectGetActive()->name, "filesA");
   EXPECT_STREQ(recentListGet()->entries[0].label, "filesA.kvr");
   closeAll();
-  EXPECT_EQ(cmdOpenLast(frame, 40540, 0), 1);
+  EXPECT_EQ(cmdOpenLast(frame, commandOpenLast, 0), 1);
   ASSERT_NE(projectGetActive(), nullptr);
   EXPECT_STREQ(projectGetActive()->name, "filesA");
   // A file that is not a project: no project, the picture path's message.
@@ -295,7 +296,7 @@ TEST_F(ProjectCommands, NewProjectDialogOffersItsValuesAndRefusesEmptyCanvases) 
   // Cancel: nothing is created, the size line counts three bytes per pixel.
   DialogLook first = {};
   wgSeamAnswerWith(2, lookAtDialog, &first);
-  EXPECT_EQ(cmdNewProject(frame, 40004, 0), 0);
+  EXPECT_EQ(cmdNewProject(frame, commandNewProject, 0), 0);
   EXPECT_EQ(projectGetActive(), nullptr);
   char want[64];
   fileSizeFormat(800.0 * 800.0 * 3, want, sizeof want);
@@ -307,7 +308,7 @@ TEST_F(ProjectCommands, NewProjectDialogOffersItsValuesAndRefusesEmptyCanvases) 
     DialogLook look = {};
     wgSeamAnswerWith(1, lookAtDialog, &look);
     wgSeamAnswerField(16386, width);
-    EXPECT_EQ(cmdNewProject(frame, 40004, 0), 0) << width;
+    EXPECT_EQ(cmdNewProject(frame, commandNewProject, 0), 0) << width;
     EXPECT_STREQ(look.size, "--") << width;
     EXPECT_EQ(look.okEnabled, 0) << width;
     EXPECT_EQ(projectGetActive(), nullptr);
@@ -330,7 +331,7 @@ TEST_F(ProjectCommands, NewProjectDialogOffersItsValuesAndRefusesEmptyCanvases) 
   EXPECT_TRUE(projectIsModified(p) && !projectHasFilePath(p));
   DialogLook next = {};
   wgSeamAnswerWith(2, lookAtDialog, &next);
-  cmdNewProject(frame, 40004, 0);
+  cmdNewProject(frame, commandNewProject, 0);
   EXPECT_STREQ(next.mode, "CMYK");
   EXPECT_EQ(newProjectPixels(1, 0, 100, 1), 100);  // 1 cm at 100 dots per centimetre
 }

@@ -127,3 +127,27 @@ TEST(MenuLayout, HintsKeyedByCommand) {
   EXPECT_EQ(hints.count(40048), 0u);  // Zoom In has no hint: it shows "Ready"
   EXPECT_EQ(hintItemCount, 85);
 }
+
+// The names the code uses stand for the program's documented ids: items, their second keys,
+// keys without an item and the starts of the dynamic ranges.
+TEST(MenuLayout, CommandNamesKeepTheirIds) {
+  struct Case {
+    int named, id;
+  } cases[] = {
+      {commandTearOffProject, 40001},  {commandUndo, 40071},           {commandUndoKey, 40115},
+      {commandRedo, 40135},            {commandZoom16To1, 40050},      {commandZoom1To16, 40058},
+      {commandRulersToggle, 40200},    {commandRulersToggleKey, 40197}, {commandPaletteObjects, 40278},
+      {commandOpenObject, 40392},      {commandOpenObjectKey, 40485},  {commandCloseAll, 40025},
+      {commandHistoryEmpty, 40137},    {commandOpenLast, 40540},       {commandEscape, 40123},
+      {commandToolClone, 40224},       {commandToolPencil, 40217},     {commandObjectOpacityKey0, 40534},
+      {commandObjectMoveLeft10, 40624}, {commandTab, 40293},           {commandReady, 40292},
+      {commandBlendExclusion, 40318},  {commandUnitPoints, 40404},     {commandFilterMenuFirst, 50000},
+      {commandImportMenuFirst, 52048}, {commandExportMenuFirst, 54096}, {commandExportMenuEnd, 58192},
+      {commandRecentMenuFirst, 65500},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.named, c.id);
+  // A context menu's item carries the main menu's id under the same name.
+  std::vector<const MenuLayoutItem*> editContext = children(501, indexOf(findPopup("EditContext")));
+  ASSERT_FALSE(editContext.empty());
+  EXPECT_EQ(editContext[0]->id, commandUndo);
+}

@@ -89,10 +89,12 @@ TEST(ShellResources, MainMenusTakenByPosition) {
   struct Case {
     HMENU menu;
     UINT firstId;
-  } cases[] = {{m.project, 40001}, {m.edit, 40080},   {m.view, 40047},      {m.palettes, 40012},
-               {m.canvas, 40013},  {m.colorMode, 40032}, {m.object, 40503}, {m.fx, 40014},
-               {m.mask, 40376},    {m.window, 40021}, {m.help, 40026},      {m.import, 40505},
-               {m.exportMenu, 40504}, {m.history, 40137}};
+  } cases[] = {
+      {m.project, commandTearOffProject},   {m.edit, commandTearOffEdit},     {m.view, commandTearOffView},
+      {m.palettes, commandTearOffPalettes}, {m.canvas, commandTearOffCanvas}, {m.colorMode, commandColorModeGrayscale},
+      {m.object, commandTearOffObject},     {m.fx, commandTearOffFx},         {m.mask, commandTearOffMask},
+      {m.window, commandCascade},           {m.help, commandHelpContents},    {m.import, commandTearOffImport},
+      {m.exportMenu, commandTearOffExport}, {m.history, commandHistoryEmpty}};
   for (const Case& c : cases) EXPECT_EQ(GetMenuItemID(c.menu, 0), c.firstId);
   EXPECT_EQ(mainMenusTake(nullptr, &m), 0);
   // A menu without the expected submenus is refused.
@@ -124,7 +126,7 @@ TEST(ShellResources, HintStringsCursorsIconAndSplash) {
     EXPECT_STREQ(text, hintItems[i].text);
   }
   char none[8] = "x";
-  EXPECT_EQ(LoadStringA(self(), 40048, none, sizeof none), 0);
+  EXPECT_EQ(LoadStringA(self(), commandZoomIn, none, sizeof none), 0);
   for (int i = 0; i < cursorTableSize; ++i) {
     if (!cursorTableResources[i]) continue;
     EXPECT_NE(LoadCursorA(self(), MAKEINTRESOURCEA(cursorTableResources[i])), nullptr) << i;
@@ -268,13 +270,13 @@ TEST(ShellHelpers, WindowsAndMenus) {
   HMENU menu = LoadMenuA(self(), MAKEINTRESOURCEA(101));
   HMENU view = GetSubMenu(menu, 2);
   char text[64];
-  ASSERT_TRUE(menuItemSetText(view, 40200, 0, "Hide Rulers\tCtrl+R"));
-  GetMenuStringA(view, 40200, text, sizeof text, MF_BYCOMMAND);
+  ASSERT_TRUE(menuItemSetText(view, commandRulersToggle, 0, "Hide Rulers\tCtrl+R"));
+  GetMenuStringA(view, commandRulersToggle, text, sizeof text, MF_BYCOMMAND);
   EXPECT_STREQ(text, "Hide Rulers\tCtrl+R");
   ASSERT_TRUE(menuItemSetText(view, 1, 1, "Bigger"));
   GetMenuStringA(view, 1, text, sizeof text, MF_BYPOSITION);
   EXPECT_STREQ(text, "Bigger");
-  EXPECT_EQ(GetMenuItemID(view, 1), 40048u);
+  EXPECT_EQ(GetMenuItemID(view, 1), (UINT)commandZoomIn);
   EXPECT_FALSE(menuItemSetText(nullptr, 1, 1, "x"));
   DestroyMenu(menu);
 }
@@ -408,7 +410,7 @@ TEST(ShellStartup, LoopRunsAcceleratorsAndStillDeliversTheKey) {
   frameCommands.clear();
   keysSeen.clear();
   runKey(view, 'S', frame, table);
-  EXPECT_EQ(frameCommands, std::vector<int>{40307});
+  EXPECT_EQ(frameCommands, std::vector<int>{commandQuickMaskKey});
   EXPECT_EQ(keysSeen, std::vector<WPARAM>{'S'});
 
   // A key aimed at a control of the stored dialog is the dialog manager's: no accelerator runs.
@@ -424,7 +426,7 @@ TEST(ShellStartup, LoopRunsAcceleratorsAndStillDeliversTheKey) {
   // Keys aimed at other windows still reach the accelerator table.
   keysSeen.clear();
   runKey(view, 'S', frame, table);
-  EXPECT_EQ(frameCommands, std::vector<int>{40307});
+  EXPECT_EQ(frameCommands, std::vector<int>{commandQuickMaskKey});
   EXPECT_EQ(keysSeen, std::vector<WPARAM>{'S'});
 
   messageLoopSetDialog(nullptr);

@@ -34,6 +34,7 @@
 #include "wg/popupMenu.h"
 #include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
+#include "menuLayout.h"
 
 namespace {
 
@@ -45,266 +46,266 @@ struct Expected {
 
 // Every fixed id with an action, its handler and whether the menus follow.
 const Expected expectedTable[] = {
-    {40001, "frameToggleTearOff", 0},
-    {40004, "cmdNewProject", 1},
-    {40107, "cmdNewProject", 1},
-    {40003, "cmdOpenProject", 1},
-    {40108, "cmdOpenProject", 1},
-    {40006, "cmdCloseProject", 1},
-    {40110, "cmdCloseProject", 1},
-    {40007, "cmdSaveProject", 1},
-    {40109, "cmdSaveProject", 1},
-    {40008, "cmdSaveProjectAs", 1},
-    {40455, "cmdSaveProjectAs", 1},
-    {40103, "cmdSaveAll", 1},
-    {40410, "cmdSaveImage", 1},
-    {40541, "cmdSaveImage", 1},
-    {40011, "cmdPrint", 1},
-    {40111, "cmdPrint", 1},
-    {40017, "cmdGeneralPrefs", 0},
-    {40542, "cmdGeneralPrefs", 0},
-    {40144, "framePluginManager", 1},
-    {40253, "cmdMonitorSetup", 0},
-    {40440, "cmdTransparencyPrefs", 1},
-    {40540, "cmdOpenLast", 0},
-    {40102, "frameExit", 0},
-    {40112, "frameExit", 0},
-    {40080, "frameToggleTearOff", 0},
-    {40071, "cmdUndo", 1},
-    {40115, "cmdUndo", 1},
-    {40135, "cmdRedo", 1},
-    {40116, "cmdRedo", 1},
-    {40523, "cmdUndoLevels", 1},
-    {40524, "cmdFlushHistory", 1},
-    {40073, "cmdCut", 1},
-    {40117, "cmdCut", 1},
-    {40074, "cmdCopy", 1},
-    {40118, "cmdCopy", 1},
-    {40075, "cmdPaste", 1},
-    {40119, "cmdPaste", 1},
-    {40561, "cmdPasteInto", 1},
-    {40560, "cmdPasteInto", 1},
-    {40239, "cmdClear", 1},
-    {40559, "cmdClear", 1},
-    {40194, "cmdCrop", 1},
-    {40296, "cmdFill", 1},
-    {40486, "cmdFill", 1},
-    {40520, "cmdStroke", 1},
-    {40562, "cmdStroke", 1},
-    {40306, "frameQuickMask", 0},
-    {40307, "frameQuickMask", 0},
-    {40047, "frameToggleTearOff", 0},
-    {40048, "frameZoomIn", 0},
-    {40113, "frameZoomInKey", 0},
-    {40049, "frameZoomOut", 0},
-    {40114, "frameZoomOutKey", 0},
-    {40050, "frameZoomAt", 0},
-    {40051, "frameZoomAt", 0},
-    {40052, "frameZoomAt", 0},
-    {40053, "frameZoomAt", 0},
-    {40054, "frameZoomAt", 0},
-    {40055, "frameZoomAt", 0},
-    {40056, "frameZoomAt", 0},
-    {40057, "frameZoomAt", 0},
-    {40058, "frameZoomAt", 0},
-    {40513, "frameZoomToFit", 0},
-    {40633, "frameZoomToFit", 0},
-    {40519, "frameActualPixels", 0},
-    {40634, "frameActualPixels", 0},
-    {40613, "cmdGridToggle", 1},
-    {40212, "cmdGridToggle", 1},
-    {40612, "frameSnapToggle", 0},
-    {40611, "frameSnapToggle", 0},
-    {40200, "frameRulersToggle", 0},
-    {40197, "frameRulersToggle", 0},
-    {40012, "frameToggleTearOff", 0},
-    {40175, "frameTogglePalette", 0},
-    {40580, "frameTogglePalette", 0},
-    {40244, "frameTogglePalette", 0},
-    {40246, "frameTogglePalette", 0},
-    {40245, "frameTogglePalette", 0},
-    {40278, "frameTogglePalette", 0},
-    {40380, "frameTogglePalette", 0},
-    {40248, "frameTogglePalette", 0},
-    {40522, "frameTogglePalette", 0},
-    {40337, "frameDockAll", 0},
-    {40338, "frameUndockAll", 0},
-    {40199, "frameFullScreen", 0},
-    {40388, "frameFullScreen", 0},
-    {40013, "frameToggleTearOff", 0},
-    {40032, "cmdColorModeGrayscale", 1},
-    {40034, "cmdColorModeRGB", 1},
-    {40035, "cmdColorModeCMYK", 1},
-    {40424, "cmdDuplicateCanvas", 1},
-    {40422, "cmdCanvasSize", 1},
-    {40566, "cmdResample", 1},
-    {40509, "cmdRotateCanvasFree", 1},
-    {40569, "cmdRotateCanvasFree", 1},
-    {40507, "cmdRotateCanvas90CW", 1},
-    {40570, "cmdRotateCanvas90CW", 1},
-    {40508, "cmdRotateCanvas90CCW", 1},
-    {40571, "cmdRotateCanvas90CCW", 1},
-    {40506, "cmdRotateCanvas180", 1},
-    {40572, "cmdRotateCanvas180", 1},
-    {40573, "cmdRotateCanvas180", 1},
-    {40510, "cmdFlipCanvasHorizontal", 1},
-    {40574, "cmdFlipCanvasHorizontal", 1},
-    {40511, "cmdFlipCanvasVertical", 1},
-    {40575, "cmdFlipCanvasVertical", 1},
-    {40423, "cmdHistogram", 1},
-    {40503, "frameToggleTearOff", 0},
-    {40254, "cmdNewObject", 1},
-    {40497, "cmdNewObject", 1},
-    {40258, "cmdNewPixelFilterObject", 1},
-    {40498, "cmdNewPixelFilterObject", 1},
-    {40512, "cmdNewTypeObject", 1},
-    {40515, "cmdNewTypeObject", 1},
-    {40434, "cmdObjectViaCopy", 1},
-    {40436, "cmdObjectViaCopy", 1},
-    {40435, "cmdObjectViaCut", 1},
-    {40437, "cmdObjectViaCut", 1},
-    {40392, "cmdOpenObject", 1},
-    {40485, "cmdOpenObject", 1},
-    {40255, "cmdDuplicateObject", 1},
-    {40499, "cmdDuplicateObject", 1},
-    {40263, "cmdDeleteObject", 1},
-    {40256, "cmdObjectProperties", 1},
-    {40283, "cmdObjectProperties", 1},
-    {40391, "cmdObjectOptions", 1},
-    {40521, "cmdObjectOptions", 1},
-    {40460, "cmdRevealAll", 1},
-    {40543, "cmdRevealAll", 1},
-    {40461, "cmdHideAll", 1},
-    {40544, "cmdHideAll", 1},
-    {40462, "cmdRevealSelection", 1},
-    {40501, "cmdRevealSelection", 1},
-    {40463, "cmdHideSelection", 1},
-    {40502, "cmdHideSelection", 1},
-    {40265, "cmdRemoveMask", 1},
-    {40272, "cmdToggleLayerMask", 1},
-    {40381, "cmdLayerMaskFromImage", 1},
-    {40456, "cmdRemoveWhiteMatte", 1},
-    {40457, "cmdRemoveBlackMatte", 1},
-    {40458, "cmdRemoveColorMatte", 1},
-    {40273, "cmdObjectToFront", 1},
-    {40475, "cmdObjectToFront", 1},
-    {40274, "cmdObjectToBack", 1},
-    {40474, "cmdObjectToBack", 1},
-    {40275, "cmdObjectForward", 1},
-    {40476, "cmdObjectForward", 1},
-    {40276, "cmdObjectBackward", 1},
-    {40477, "cmdObjectBackward", 1},
-    {40496, "cmdMergeLinked", 1},
-    {40568, "cmdMergeLinked", 1},
-    {40500, "cmdMergeVisible", 1},
-    {40567, "cmdMergeVisible", 1},
-    {40466, "cmdFreeTransform", 1},
-    {40478, "cmdFreeTransform", 1},
-    {40469, "cmdNumericTransform", 1},
-    {40473, "cmdNumericTransform", 1},
-    {40300, "cmdFlipObjectHorizontal", 1},
-    {40545, "cmdFlipObjectHorizontal", 1},
-    {40301, "cmdFlipObjectVertical", 1},
-    {40546, "cmdFlipObjectVertical", 1},
-    {40482, "cmdRotateObjectFree", 1},
-    {40550, "cmdRotateObjectFree", 1},
-    {40302, "cmdRotateObject90CW", 1},
-    {40577, "cmdRotateObject90CW", 1},
-    {40303, "cmdRotateObject90CCW", 1},
-    {40576, "cmdRotateObject90CCW", 1},
-    {40304, "cmdRotateObject180", 1},
-    {40578, "cmdRotateObject180", 1},
-    {40579, "cmdRotateObject180", 1},
-    {40470, "cmdDistort", 1},
-    {40553, "cmdDistort", 1},
-    {40468, "cmdPerspective", 1},
-    {40552, "cmdPerspective", 1},
-    {40297, "cmdScale", 1},
-    {40554, "cmdScale", 1},
-    {40299, "cmdSkew", 1},
-    {40551, "cmdSkew", 1},
-    {40479, "cmdTrimObject", 1},
-    {40547, "cmdTrimObject", 1},
-    {40516, "cmdRenderTypeObject", 1},
-    {40517, "cmdRenderTypeObject", 1},
-    {40257, "cmdFlattenImage", 1},
-    {40631, "cmdToggleObjectVisibility", 1},
-    {40548, "cmdToggleObjectVisibility", 1},
-    {40632, "cmdToggleObjectProtection", 1},
-    {40549, "cmdToggleObjectProtection", 1},
-    {40014, "frameToggleTearOff", 0},
-    {40484, "cmdRedoLastFilter", 1},
-    {40162, "cmdRedoLastFilter", 1},
-    {40170, "cmdSelectAll", 1},
-    {40121, "cmdSelectAll", 1},
-    {40171, "cmdSelectNone", 1},
-    {40425, "cmdSelectNone", 1},
-    {40172, "cmdInverseSelection", 1},
-    {40426, "cmdInverseSelection", 1},
-    {40607, "cmdFeather", 1},
-    {40614, "cmdFeather", 1},
-    {40240, "cmdColorRange", 1},
-    {40438, "cmdLoadSelection", 1},
-    {40439, "cmdSaveSelection", 1},
-    {40021, "frameMdiCascade", 0},
-    {40124, "frameMdiTileHorizontal", 0},
-    {40166, "frameMdiTileVertical", 0},
-    {40294, "frameMdiArrangeIcons", 0},
-    {40126, "frameMinimizeAll", 0},
-    {40125, "frameRestoreAll", 0},
-    {40025, "frameCloseAll", 0},
-    {40026, "frameHelp", 0},
-    {40207, "frameHelp", 0},
-    {40416, "frameWebSite", 0},
-    {40417, "frameWebSupport", 0},
-    {40643, "frameWebResources", 0},
-    {40028, "frameAbout", 0},
-    {40123, "frameEscape", 0},
-    {40211, "frameToolSelect", 0},
-    {40216, "frameToolSelect", 0},
-    {40638, "frameToolSelect", 0},
-    {40221, "frameToolSelect", 0},
-    {40222, "frameToolSelect", 0},
-    {40220, "frameToolSelect", 0},
-    {40228, "frameToolSelect", 0},
-    {40223, "frameToolSelect", 0},
-    {40226, "frameToolSelect", 0},
-    {40218, "frameToolSelect", 0},
-    {40637, "frameToolSelect", 0},
-    {40636, "frameToolSelect", 0},
-    {40224, "frameToolSelect", 0},
-    {40219, "frameToolSelect", 0},
-    {40639, "frameToolSelect", 0},
-    {40225, "frameToolSelect", 0},
-    {40215, "frameToolSelect", 0},
-    {40227, "frameToolSelect", 0},
-    {40217, "frameToolSelect", 0},
-    {40635, "frameColorSwap", 0},
-    {40389, "frameCommandsDockToggle", 0},
-    {40390, "framePalettesDockToggle", 0},
-    {40525, "cmdObjectOpacity", 1},
-    {40526, "cmdObjectOpacity", 1},
-    {40527, "cmdObjectOpacity", 1},
-    {40528, "cmdObjectOpacity", 1},
-    {40529, "cmdObjectOpacity", 1},
-    {40530, "cmdObjectOpacity", 1},
-    {40531, "cmdObjectOpacity", 1},
-    {40532, "cmdObjectOpacity", 1},
-    {40533, "cmdObjectOpacity", 1},
-    {40534, "cmdObjectOpacity", 1},
-    {40555, "cmdFillForeground", 1},
-    {40556, "cmdFillBackground", 1},
-    {40557, "cmdFillWhite", 1},
-    {40558, "cmdFillBlack", 1},
-    {40619, "cmdObjectMoveUp1", 1},
-    {40620, "cmdObjectMoveRight1", 1},
-    {40621, "cmdObjectMoveDown1", 1},
-    {40626, "cmdObjectMoveLeft1", 1},
-    {40623, "cmdObjectMoveUp10", 1},
-    {40622, "cmdObjectMoveRight10", 1},
-    {40625, "cmdObjectMoveDown10", 1},
-    {40624, "cmdObjectMoveLeft10", 1},
-    {40293, "frameTab", 0},
+    {commandTearOffProject, "frameToggleTearOff", 0},
+    {commandNewProject, "cmdNewProject", 1},
+    {commandNewProjectKey, "cmdNewProject", 1},
+    {commandOpenProject, "cmdOpenProject", 1},
+    {commandOpenProjectKey, "cmdOpenProject", 1},
+    {commandCloseProject, "cmdCloseProject", 1},
+    {commandCloseProjectKey, "cmdCloseProject", 1},
+    {commandSaveProject, "cmdSaveProject", 1},
+    {commandSaveProjectKey, "cmdSaveProject", 1},
+    {commandSaveProjectAs, "cmdSaveProjectAs", 1},
+    {commandSaveProjectAsKey, "cmdSaveProjectAs", 1},
+    {commandSaveAll, "cmdSaveAll", 1},
+    {commandSaveImage, "cmdSaveImage", 1},
+    {commandSaveImageKey, "cmdSaveImage", 1},
+    {commandPrint, "cmdPrint", 1},
+    {commandPrintKey, "cmdPrint", 1},
+    {commandGeneralPrefs, "cmdGeneralPrefs", 0},
+    {commandGeneralPrefsKey, "cmdGeneralPrefs", 0},
+    {commandPlugIns, "framePluginManager", 1},
+    {commandMonitorSetup, "cmdMonitorSetup", 0},
+    {commandTransparencyPrefs, "cmdTransparencyPrefs", 1},
+    {commandOpenLast, "cmdOpenLast", 0},
+    {commandExit, "frameExit", 0},
+    {commandExitKey, "frameExit", 0},
+    {commandTearOffEdit, "frameToggleTearOff", 0},
+    {commandUndo, "cmdUndo", 1},
+    {commandUndoKey, "cmdUndo", 1},
+    {commandRedo, "cmdRedo", 1},
+    {commandRedoKey, "cmdRedo", 1},
+    {commandUndoLevels, "cmdUndoLevels", 1},
+    {commandFlushUndoRedoHistory, "cmdFlushHistory", 1},
+    {commandCut, "cmdCut", 1},
+    {commandCutKey, "cmdCut", 1},
+    {commandCopy, "cmdCopy", 1},
+    {commandCopyKey, "cmdCopy", 1},
+    {commandPaste, "cmdPaste", 1},
+    {commandPasteKey, "cmdPaste", 1},
+    {commandPasteInto, "cmdPasteInto", 1},
+    {commandPasteIntoKey, "cmdPasteInto", 1},
+    {commandClear, "cmdClear", 1},
+    {commandClearKey, "cmdClear", 1},
+    {commandCrop, "cmdCrop", 1},
+    {commandFill, "cmdFill", 1},
+    {commandFillKey, "cmdFill", 1},
+    {commandStroke, "cmdStroke", 1},
+    {commandStrokeKey, "cmdStroke", 1},
+    {commandQuickMask, "frameQuickMask", 0},
+    {commandQuickMaskKey, "frameQuickMask", 0},
+    {commandTearOffView, "frameToggleTearOff", 0},
+    {commandZoomIn, "frameZoomIn", 0},
+    {commandZoomInKey, "frameZoomInKey", 0},
+    {commandZoomOut, "frameZoomOut", 0},
+    {commandZoomOutKey, "frameZoomOutKey", 0},
+    {commandZoom16To1, "frameZoomAt", 0},
+    {commandZoom12To1, "frameZoomAt", 0},
+    {commandZoom8To1, "frameZoomAt", 0},
+    {commandZoom4To1, "frameZoomAt", 0},
+    {commandZoom1To1, "frameZoomAt", 0},
+    {commandZoom1To4, "frameZoomAt", 0},
+    {commandZoom1To8, "frameZoomAt", 0},
+    {commandZoom1To12, "frameZoomAt", 0},
+    {commandZoom1To16, "frameZoomAt", 0},
+    {commandFitOnScreen, "frameZoomToFit", 0},
+    {commandFitOnScreenKey, "frameZoomToFit", 0},
+    {commandActualPixels, "frameActualPixels", 0},
+    {commandActualPixelsKey, "frameActualPixels", 0},
+    {commandGridToggle, "cmdGridToggle", 1},
+    {commandGridToggleKey, "cmdGridToggle", 1},
+    {commandSnapToGridToggle, "frameSnapToggle", 0},
+    {commandSnapToGridToggleKey, "frameSnapToggle", 0},
+    {commandRulersToggle, "frameRulersToggle", 0},
+    {commandRulersToggleKey, "frameRulersToggle", 0},
+    {commandTearOffPalettes, "frameToggleTearOff", 0},
+    {commandPaletteBrushShelf, "frameTogglePalette", 0},
+    {commandPaletteBrushEditor, "frameTogglePalette", 0},
+    {commandPaletteColorShelf, "frameTogglePalette", 0},
+    {commandPaletteColorTuner, "frameTogglePalette", 0},
+    {commandPaletteInfoBox, "frameTogglePalette", 0},
+    {commandPaletteObjects, "frameTogglePalette", 0},
+    {commandPaletteSelectionMask, "frameTogglePalette", 0},
+    {commandPaletteToolOptions, "frameTogglePalette", 0},
+    {commandPaletteUndoRedoHistory, "frameTogglePalette", 0},
+    {commandDockAll, "frameDockAll", 0},
+    {commandUndockAll, "frameUndockAll", 0},
+    {commandFullScreen, "frameFullScreen", 0},
+    {commandFullScreenKey, "frameFullScreen", 0},
+    {commandTearOffCanvas, "frameToggleTearOff", 0},
+    {commandColorModeGrayscale, "cmdColorModeGrayscale", 1},
+    {commandColorModeRgb, "cmdColorModeRGB", 1},
+    {commandColorModeCmyk, "cmdColorModeCMYK", 1},
+    {commandDuplicateCanvas, "cmdDuplicateCanvas", 1},
+    {commandCanvasSize, "cmdCanvasSize", 1},
+    {commandResample, "cmdResample", 1},
+    {commandRotateCanvasFree, "cmdRotateCanvasFree", 1},
+    {commandRotateCanvasFreeKey, "cmdRotateCanvasFree", 1},
+    {commandRotateCanvas90Cw, "cmdRotateCanvas90CW", 1},
+    {commandRotateCanvas90CwKey, "cmdRotateCanvas90CW", 1},
+    {commandRotateCanvas90Ccw, "cmdRotateCanvas90CCW", 1},
+    {commandRotateCanvas90CcwKey, "cmdRotateCanvas90CCW", 1},
+    {commandRotateCanvas180, "cmdRotateCanvas180", 1},
+    {commandRotateCanvas180Key, "cmdRotateCanvas180", 1},
+    {commandRotateCanvas180Down, "cmdRotateCanvas180", 1},
+    {commandFlipCanvasHorizontally, "cmdFlipCanvasHorizontal", 1},
+    {commandFlipCanvasHorizontallyKey, "cmdFlipCanvasHorizontal", 1},
+    {commandFlipCanvasVertically, "cmdFlipCanvasVertical", 1},
+    {commandFlipCanvasVerticallyKey, "cmdFlipCanvasVertical", 1},
+    {commandHistogram, "cmdHistogram", 1},
+    {commandTearOffObject, "frameToggleTearOff", 0},
+    {commandNewObject, "cmdNewObject", 1},
+    {commandNewObjectKey, "cmdNewObject", 1},
+    {commandNewPixelFilterObject, "cmdNewPixelFilterObject", 1},
+    {commandNewPixelFilterObjectKey, "cmdNewPixelFilterObject", 1},
+    {commandNewTypeObject, "cmdNewTypeObject", 1},
+    {commandNewTypeObjectKey, "cmdNewTypeObject", 1},
+    {commandObjectViaCopy, "cmdObjectViaCopy", 1},
+    {commandObjectViaCopyKey, "cmdObjectViaCopy", 1},
+    {commandObjectViaCut, "cmdObjectViaCut", 1},
+    {commandObjectViaCutKey, "cmdObjectViaCut", 1},
+    {commandOpenObject, "cmdOpenObject", 1},
+    {commandOpenObjectKey, "cmdOpenObject", 1},
+    {commandDuplicateObject, "cmdDuplicateObject", 1},
+    {commandDuplicateObjectKey, "cmdDuplicateObject", 1},
+    {commandDeleteObject, "cmdDeleteObject", 1},
+    {commandObjectProperties, "cmdObjectProperties", 1},
+    {commandObjectPropertiesKey, "cmdObjectProperties", 1},
+    {commandObjectOptions, "cmdObjectOptions", 1},
+    {commandObjectOptionsKey, "cmdObjectOptions", 1},
+    {commandRevealAll, "cmdRevealAll", 1},
+    {commandRevealAllKey, "cmdRevealAll", 1},
+    {commandHideAll, "cmdHideAll", 1},
+    {commandHideAllKey, "cmdHideAll", 1},
+    {commandRevealSelection, "cmdRevealSelection", 1},
+    {commandRevealSelectionKey, "cmdRevealSelection", 1},
+    {commandHideSelection, "cmdHideSelection", 1},
+    {commandHideSelectionKey, "cmdHideSelection", 1},
+    {commandRemoveMask, "cmdRemoveMask", 1},
+    {commandDisableMask, "cmdToggleLayerMask", 1},
+    {commandLayerMaskFromImage, "cmdLayerMaskFromImage", 1},
+    {commandRemoveWhiteMatte, "cmdRemoveWhiteMatte", 1},
+    {commandRemoveBlackMatte, "cmdRemoveBlackMatte", 1},
+    {commandRemoveColorMatte, "cmdRemoveColorMatte", 1},
+    {commandSetToForeground, "cmdObjectToFront", 1},
+    {commandSetToForegroundKey, "cmdObjectToFront", 1},
+    {commandSetToBackground, "cmdObjectToBack", 1},
+    {commandSetToBackgroundKey, "cmdObjectToBack", 1},
+    {commandMoveForwards, "cmdObjectForward", 1},
+    {commandMoveForwardsKey, "cmdObjectForward", 1},
+    {commandMoveBackwards, "cmdObjectBackward", 1},
+    {commandMoveBackwardsKey, "cmdObjectBackward", 1},
+    {commandMergeLinked, "cmdMergeLinked", 1},
+    {commandMergeLinkedKey, "cmdMergeLinked", 1},
+    {commandMergeVisible, "cmdMergeVisible", 1},
+    {commandMergeVisibleKey, "cmdMergeVisible", 1},
+    {commandFreeTransform, "cmdFreeTransform", 1},
+    {commandFreeTransformKey, "cmdFreeTransform", 1},
+    {commandNumericTransform, "cmdNumericTransform", 1},
+    {commandNumericTransformKey, "cmdNumericTransform", 1},
+    {commandFlipObjectHorizontally, "cmdFlipObjectHorizontal", 1},
+    {commandFlipObjectHorizontallyKey, "cmdFlipObjectHorizontal", 1},
+    {commandFlipObjectVertically, "cmdFlipObjectVertical", 1},
+    {commandFlipObjectVerticallyKey, "cmdFlipObjectVertical", 1},
+    {commandRotateObjectFree, "cmdRotateObjectFree", 1},
+    {commandRotateObjectFreeKey, "cmdRotateObjectFree", 1},
+    {commandRotateObject90Cw, "cmdRotateObject90CW", 1},
+    {commandRotateObject90CwKey, "cmdRotateObject90CW", 1},
+    {commandRotateObject90Ccw, "cmdRotateObject90CCW", 1},
+    {commandRotateObject90CcwKey, "cmdRotateObject90CCW", 1},
+    {commandRotateObject180, "cmdRotateObject180", 1},
+    {commandRotateObject180Key, "cmdRotateObject180", 1},
+    {commandRotateObject180Down, "cmdRotateObject180", 1},
+    {commandDistort, "cmdDistort", 1},
+    {commandDistortKey, "cmdDistort", 1},
+    {commandPerspective, "cmdPerspective", 1},
+    {commandPerspectiveKey, "cmdPerspective", 1},
+    {commandScale, "cmdScale", 1},
+    {commandScaleKey, "cmdScale", 1},
+    {commandSkew, "cmdSkew", 1},
+    {commandSkewKey, "cmdSkew", 1},
+    {commandTrimBorders, "cmdTrimObject", 1},
+    {commandTrimBordersKey, "cmdTrimObject", 1},
+    {commandRenderTypeObject, "cmdRenderTypeObject", 1},
+    {commandRenderTypeObjectKey, "cmdRenderTypeObject", 1},
+    {commandFlattenImage, "cmdFlattenImage", 1},
+    {commandToggleObjectVisibility, "cmdToggleObjectVisibility", 1},
+    {commandToggleObjectVisibilityKey, "cmdToggleObjectVisibility", 1},
+    {commandToggleObjectProtection, "cmdToggleObjectProtection", 1},
+    {commandToggleObjectProtectionKey, "cmdToggleObjectProtection", 1},
+    {commandTearOffFx, "frameToggleTearOff", 0},
+    {commandRedoLastFilter, "cmdRedoLastFilter", 1},
+    {commandRedoLastFilterKey, "cmdRedoLastFilter", 1},
+    {commandSelectAll, "cmdSelectAll", 1},
+    {commandSelectAllKey, "cmdSelectAll", 1},
+    {commandDeselect, "cmdSelectNone", 1},
+    {commandDeselectKey, "cmdSelectNone", 1},
+    {commandInverseSelection, "cmdInverseSelection", 1},
+    {commandInverseSelectionKey, "cmdInverseSelection", 1},
+    {commandFeather, "cmdFeather", 1},
+    {commandFeatherKey, "cmdFeather", 1},
+    {commandColorRange, "cmdColorRange", 1},
+    {commandLoadSelection, "cmdLoadSelection", 1},
+    {commandSaveSelection, "cmdSaveSelection", 1},
+    {commandCascade, "frameMdiCascade", 0},
+    {commandTileHorizontally, "frameMdiTileHorizontal", 0},
+    {commandTileVertically, "frameMdiTileVertical", 0},
+    {commandArrangeIcons, "frameMdiArrangeIcons", 0},
+    {commandMinimizeAll, "frameMinimizeAll", 0},
+    {commandRestoreAll, "frameRestoreAll", 0},
+    {commandCloseAll, "frameCloseAll", 0},
+    {commandHelpContents, "frameHelp", 0},
+    {commandHelpContentsKey, "frameHelp", 0},
+    {commandWebSite, "frameWebSite", 0},
+    {commandTechnicalSupport, "frameWebSupport", 0},
+    {commandWebResources, "frameWebResources", 0},
+    {commandAbout, "frameAbout", 0},
+    {commandEscape, "frameEscape", 0},
+    {commandToolMagnifier, "frameToolSelect", 0},
+    {commandToolPan, "frameToolSelect", 0},
+    {commandToolCrop, "frameToolSelect", 0},
+    {commandToolMarquee, "frameToolSelect", 0},
+    {commandToolFreeSelection, "frameToolSelect", 0},
+    {commandToolMagicWand, "frameToolSelect", 0},
+    {commandToolMove, "frameToolSelect", 0},
+    {commandToolPaint, "frameToolSelect", 0},
+    {commandToolPaintCan, "frameToolSelect", 0},
+    {commandToolEraser, "frameToolSelect", 0},
+    {commandToolLine, "frameToolSelect", 0},
+    {commandToolGradient, "frameToolSelect", 0},
+    {commandToolClone, "frameToolSelect", 0},
+    {commandToolFingerPaint, "frameToolSelect", 0},
+    {commandToolToning, "frameToolSelect", 0},
+    {commandToolFocus, "frameToolSelect", 0},
+    {commandToolText, "frameToolSelect", 0},
+    {commandToolColorPicker, "frameToolSelect", 0},
+    {commandToolPencil, "frameToolSelect", 0},
+    {commandColorSwap, "frameColorSwap", 0},
+    {commandCommandsDockToggle, "frameCommandsDockToggle", 0},
+    {commandPalettesDockToggle, "framePalettesDockToggle", 0},
+    {commandObjectOpacityKey1, "cmdObjectOpacity", 1},
+    {commandObjectOpacityKey2, "cmdObjectOpacity", 1},
+    {commandObjectOpacityKey3, "cmdObjectOpacity", 1},
+    {commandObjectOpacityKey4, "cmdObjectOpacity", 1},
+    {commandObjectOpacityKey5, "cmdObjectOpacity", 1},
+    {commandObjectOpacityKey6, "cmdObjectOpacity", 1},
+    {commandObjectOpacityKey7, "cmdObjectOpacity", 1},
+    {commandObjectOpacityKey8, "cmdObjectOpacity", 1},
+    {commandObjectOpacityKey9, "cmdObjectOpacity", 1},
+    {commandObjectOpacityKey0, "cmdObjectOpacity", 1},
+    {commandFillForeground, "cmdFillForeground", 1},
+    {commandFillBackground, "cmdFillBackground", 1},
+    {commandFillWhite, "cmdFillWhite", 1},
+    {commandFillBlack, "cmdFillBlack", 1},
+    {commandObjectMoveUp1, "cmdObjectMoveUp1", 1},
+    {commandObjectMoveRight1, "cmdObjectMoveRight1", 1},
+    {commandObjectMoveDown1, "cmdObjectMoveDown1", 1},
+    {commandObjectMoveLeft1, "cmdObjectMoveLeft1", 1},
+    {commandObjectMoveUp10, "cmdObjectMoveUp10", 1},
+    {commandObjectMoveRight10, "cmdObjectMoveRight10", 1},
+    {commandObjectMoveDown10, "cmdObjectMoveDown10", 1},
+    {commandObjectMoveLeft10, "cmdObjectMoveLeft10", 1},
+    {commandTab, "frameTab", 0},
 };
 
 struct Call {
@@ -469,9 +470,15 @@ TEST_F(Frame, DispatchTableWalk) {
     EXPECT_EQ(menuStateRefreshCount() - before, e.refresh) << e.id;
   }
   // Items and keys without an action, and ids outside the table, reach no handler.
-  const int idle[] = {40505, 40504, 40137, 40252, 40249, 40518, 40233, 40480, 40481, 40376, 40608, 40609, 40610,
-                      40586, 40587, 40588, 40615, 40616, 40617, 40628, 40629, 40630, 40309, 40316, 40323, 40060,
-                      40230, 40640, 40641, 40000, 40645, 40644, 49999, 58192, 65499, 1};
+  const int idle[] = {commandTearOffImport,  commandTearOffExport,    commandHistoryEmpty,   commandFlushClipboard,
+                      commandFlushPattern,   commandCopyMerged,       commandDefinePattern,  commandTearOffTransform,
+                      commandAddBorders,     commandTearOffMask,      commandBorder,         commandExpand,
+                      commandContract,       commandTonesHighlights,  commandTonesMidtones,  commandTonesShadows,
+                      commandPickPoint,      commandPick3x3Average,   commandPick5x5Average, 40628,
+                      40629,                 40630,                   commandBlendNormal,    commandBlendAdd,
+                      commandBlendBurn,      commandShiftEscape,      commandEnter,          commandAltC,
+                      commandAltR,           40000,                   40645,                 40644,
+                      49999,                 58192,                   65499,                 1};
   for (int id : idle) {
     calls.clear();
     int before = menuStateRefreshCount();
@@ -498,23 +505,25 @@ TEST_F(Frame, DispatchTableWalk) {
 
 TEST_F(Frame, FrameActionsWithoutAProjectDoNothingHarmful) {
   // Zoom, Quick Mask and the project commands do nothing without a project window.
-  const int ids[] = {40048, 40049, 40050, 40058, 40306, 40513, 40519, 40123, 40006, 40613, 40496};
+  const int ids[] = {commandZoomIn,       commandZoomOut,     commandZoom16To1,    commandZoom1To16,
+                     commandQuickMask,    commandFitOnScreen, commandActualPixels, commandEscape,
+                     commandCloseProject, commandGridToggle,  commandMergeLinked};
   for (int id : ids) SendMessageA(frame, WM_COMMAND, id, 0);
   EXPECT_EQ(projectCount(), 0u);
   // Tab inverts its flag; the snap flag toggles.
   int tab = commandGetTabFlag();
-  SendMessageA(frame, WM_COMMAND, 40293, 0);
+  SendMessageA(frame, WM_COMMAND, commandTab, 0);
   EXPECT_NE(commandGetTabFlag(), tab);
-  SendMessageA(frame, WM_COMMAND, 40293, 0);
+  SendMessageA(frame, WM_COMMAND, commandTab, 0);
   EXPECT_EQ(commandGetTabFlag(), tab);
   // Full screen and back: the frame covers the screen window, then leaves room for the bars.
-  SendMessageA(frame, WM_COMMAND, 40199, 0);
+  SendMessageA(frame, WM_COMMAND, commandFullScreen, 0);
   EXPECT_EQ(frameGetFullScreen(), 1);
   RECT fr, sr;
   GetWindowRect(frame, &fr);
   GetClientRect(screen, &sr);
   EXPECT_EQ(fr.bottom - fr.top, sr.bottom);
-  SendMessageA(frame, WM_COMMAND, 40388, 0);
+  SendMessageA(frame, WM_COMMAND, commandFullScreenKey, 0);
   EXPECT_EQ(frameGetFullScreen(), 0);
   GetWindowRect(frame, &fr);
   EXPECT_EQ(fr.bottom - fr.top, sr.bottom - statusBarGetHeight() - commandsDockGetBarHeight());
@@ -526,54 +535,59 @@ TEST_F(Frame, ZoomCommandsStepTheActiveProject) {
   pump();
   p->zoomNum = 1;
   p->zoomDen = 2;
-  SendMessageA(frame, WM_COMMAND, 40048, 0);
+  SendMessageA(frame, WM_COMMAND, commandZoomIn, 0);
   EXPECT_FLOAT_EQ(p->zoomNum, 1);
   EXPECT_FLOAT_EQ(p->zoomDen, 1);
-  SendMessageA(frame, WM_COMMAND, 40113, 0);  // Ctrl+Num + sends Zoom In
+  SendMessageA(frame, WM_COMMAND, commandZoomInKey, 0);  // Ctrl+Num + sends Zoom In
   EXPECT_FLOAT_EQ(p->zoomNum, 2);
-  SendMessageA(frame, WM_COMMAND, 40050, 0);
+  SendMessageA(frame, WM_COMMAND, commandZoom16To1, 0);
   EXPECT_FLOAT_EQ(p->zoomNum, 16);
-  SendMessageA(frame, WM_COMMAND, 40048, 0);
+  SendMessageA(frame, WM_COMMAND, commandZoomIn, 0);
   EXPECT_FLOAT_EQ(p->zoomNum, 16);
-  SendMessageA(frame, WM_COMMAND, 40058, 0);
+  SendMessageA(frame, WM_COMMAND, commandZoom1To16, 0);
   EXPECT_FLOAT_EQ(p->zoomNum, 1);
   EXPECT_FLOAT_EQ(p->zoomDen, 16);
-  SendMessageA(frame, WM_COMMAND, 40049, 0);
+  SendMessageA(frame, WM_COMMAND, commandZoomOut, 0);
   EXPECT_FLOAT_EQ(p->zoomDen, 16);
   // Rulers on and off, the item offering the next choice; the snap flag flips.
   HWND window = projectGetWindow(p);
-  SendMessageA(frame, WM_COMMAND, 40200, 0);
+  SendMessageA(frame, WM_COMMAND, commandRulersToggle, 0);
   EXPECT_EQ(rulersShown(window), 1);
-  EXPECT_EQ(textOf(menus.view, 40200), "Hide Rulers\tCtrl+R");
-  SendMessageA(frame, WM_COMMAND, 40197, 0);
+  EXPECT_EQ(textOf(menus.view, commandRulersToggle), "Hide Rulers\tCtrl+R");
+  SendMessageA(frame, WM_COMMAND, commandRulersToggleKey, 0);
   EXPECT_EQ(rulersShown(window), 0);
-  EXPECT_EQ(textOf(menus.view, 40200), "Show Rulers\tCtrl+R");
+  EXPECT_EQ(textOf(menus.view, commandRulersToggle), "Show Rulers\tCtrl+R");
   int snap = gridGetSnap();
-  SendMessageA(frame, WM_COMMAND, 40611, 0);
+  SendMessageA(frame, WM_COMMAND, commandSnapToGridToggleKey, 0);
   EXPECT_NE(gridGetSnap(), snap);
-  SendMessageA(frame, WM_COMMAND, 40612, 0);
+  SendMessageA(frame, WM_COMMAND, commandSnapToGridToggle, 0);
   EXPECT_EQ(gridGetSnap(), snap);
   // The Quick Mask toggle flips the flag and refreshes the menus for the project.
   int before = menuStateRefreshCount();
-  SendMessageA(frame, WM_COMMAND, 40307, 0);
+  SendMessageA(frame, WM_COMMAND, commandQuickMaskKey, 0);
   EXPECT_TRUE(p->flags & projectFlagQuickMask);
   EXPECT_GT(menuStateRefreshCount(), before);
-  EXPECT_FALSE(greyed(menus.edit, 40073));
-  SendMessageA(frame, WM_COMMAND, 40306, 0);
+  EXPECT_FALSE(greyed(menus.edit, commandCut));
+  SendMessageA(frame, WM_COMMAND, commandQuickMask, 0);
   EXPECT_FALSE(p->flags & projectFlagQuickMask);
-  EXPECT_TRUE(greyed(menus.edit, 40073));
+  EXPECT_TRUE(greyed(menus.edit, commandCut));
 }
 
 TEST_F(Frame, MenuRulesWithoutAProject) {
   menuStateRefresh(nullptr);
-  for (UINT id : {40006u, 40007u, 40008u, 40103u, 40410u, 40011u}) EXPECT_TRUE(greyed(menus.project, id)) << id;
+  for (UINT id :
+       {commandCloseProject, commandSaveProject, commandSaveProjectAs, commandSaveAll, commandSaveImage, commandPrint})
+    EXPECT_TRUE(greyed(menus.project, id)) << id;
   EXPECT_TRUE(greyedAt(menus.project, 11));
-  for (UINT id : {40004u, 40003u, 40102u}) EXPECT_FALSE(greyed(menus.project, id)) << id;
+  for (UINT id : {commandNewProject, commandOpenProject, commandExit}) EXPECT_FALSE(greyed(menus.project, id)) << id;
   EXPECT_FALSE(greyedAt(menus.project, 10));  // Import
   EXPECT_FALSE(greyedAt(menus.project, 14));  // Preferences
-  for (UINT id : {40071u, 40135u, 40075u, 40561u, 40523u, 40296u, 40073u}) EXPECT_TRUE(greyed(menus.edit, id)) << id;
-  for (UINT id : {40048u, 40049u, 40513u, 40519u, 40200u, 40613u, 40612u}) EXPECT_TRUE(greyed(menus.view, id)) << id;
-  EXPECT_FALSE(greyed(menus.view, 40199u));
+  for (UINT id : {commandUndo, commandRedo, commandPaste, commandPasteInto, commandUndoLevels, commandFill, commandCut})
+    EXPECT_TRUE(greyed(menus.edit, id)) << id;
+  for (UINT id : {commandZoomIn, commandZoomOut, commandFitOnScreen, commandActualPixels, commandRulersToggle,
+                  commandGridToggle, commandSnapToGridToggle})
+    EXPECT_TRUE(greyed(menus.view, id)) << id;
+  EXPECT_FALSE(greyed(menus.view, (UINT)commandFullScreen));
   for (HMENU m : {menus.canvas, menus.object, menus.mask, menus.fx}) {
     int n = GetMenuItemCount(m);
     for (int i = 1; i < n; ++i) EXPECT_TRUE(greyedAt(m, i)) << i;
@@ -587,42 +601,43 @@ TEST_F(Frame, MenuRulesForProjectsInEachState) {
   fakeHistory = {1, 0, 1, {"Paintbrush"}};
   Project* p = projectWith(8, {0});
   menuStateRefresh(p);
-  EXPECT_TRUE(greyed(menus.edit, 40071));
-  EXPECT_EQ(textOf(menus.edit, 40071), "Undo\tCtrl+Z");
-  EXPECT_FALSE(greyed(menus.edit, 40135));
-  EXPECT_EQ(textOf(menus.edit, 40135), "Redo Paintbrush\tCtrl+Y");
-  EXPECT_FALSE(greyed(menus.edit, 40524));
-  EXPECT_FALSE(greyed(menus.project, 40006));
-  EXPECT_TRUE(greyed(menus.project, 40007));
-  EXPECT_TRUE(greyed(menus.edit, 40073));   // no Quick Mask
-  EXPECT_TRUE(greyed(menus.edit, 40075));   // empty clipboard
-  EXPECT_TRUE(greyed(menus.colorMode, 40034));
-  EXPECT_FALSE(greyed(menus.colorMode, 40032));
-  EXPECT_FALSE(greyed(menus.colorMode, 40035));
+  EXPECT_TRUE(greyed(menus.edit, commandUndo));
+  EXPECT_EQ(textOf(menus.edit, commandUndo), "Undo\tCtrl+Z");
+  EXPECT_FALSE(greyed(menus.edit, commandRedo));
+  EXPECT_EQ(textOf(menus.edit, commandRedo), "Redo Paintbrush\tCtrl+Y");
+  EXPECT_FALSE(greyed(menus.edit, commandFlushUndoRedoHistory));
+  EXPECT_FALSE(greyed(menus.project, commandCloseProject));
+  EXPECT_TRUE(greyed(menus.project, commandSaveProject));
+  EXPECT_TRUE(greyed(menus.edit, commandCut));   // no Quick Mask
+  EXPECT_TRUE(greyed(menus.edit, commandPaste));   // empty clipboard
+  EXPECT_TRUE(greyed(menus.colorMode, commandColorModeRgb));
+  EXPECT_FALSE(greyed(menus.colorMode, commandColorModeGrayscale));
+  EXPECT_FALSE(greyed(menus.colorMode, commandColorModeCmyk));
   EXPECT_FALSE(greyedAt(menus.fx, 1));
   EXPECT_FALSE(greyedAt(menus.object, 10));
-  EXPECT_TRUE(greyed(menus.object, 40516));
-  EXPECT_TRUE(greyed(menus.object, 40265));  // no layer mask
+  EXPECT_TRUE(greyed(menus.object, commandRenderTypeObject));
+  EXPECT_TRUE(greyed(menus.object, commandRemoveMask));  // no layer mask
   EXPECT_TRUE(greyedAt(menus.object, 16));   // one object
-  for (UINT id : {40438u, 40439u, 40171u}) EXPECT_TRUE(greyed(menus.mask, id)) << id;
-  EXPECT_FALSE(greyed(menus.mask, 40170));
+  for (UINT id : {commandLoadSelection, commandSaveSelection, commandDeselect})
+    EXPECT_TRUE(greyed(menus.mask, id)) << id;
+  EXPECT_FALSE(greyed(menus.mask, commandSelectAll));
   // Undo enabled with the last undoable step's name, Save once modified.
   fakeHistory = {2, 2, 0, {"Fill", "Line"}};
   p->flags |= projectFlagModified;
   menuStateRefresh(p);
-  EXPECT_FALSE(greyed(menus.edit, 40071));
-  EXPECT_EQ(textOf(menus.edit, 40071), "Undo Line\tCtrl+Z");
-  EXPECT_TRUE(greyed(menus.edit, 40135));
-  EXPECT_EQ(textOf(menus.edit, 40135), "Redo\tCtrl+Y");
-  EXPECT_FALSE(greyed(menus.project, 40007));
+  EXPECT_FALSE(greyed(menus.edit, commandUndo));
+  EXPECT_EQ(textOf(menus.edit, commandUndo), "Undo Line\tCtrl+Z");
+  EXPECT_TRUE(greyed(menus.edit, commandRedo));
+  EXPECT_EQ(textOf(menus.edit, commandRedo), "Redo\tCtrl+Y");
+  EXPECT_FALSE(greyed(menus.project, commandSaveProject));
   // A step name longer than the item can hold is cut, not overrun.
   fakeHistory = {1, 1, 0, {std::string(300, 'x')}};
   menuStateRefresh(p);
-  EXPECT_EQ(textOf(menus.edit, 40071).substr(0, 5), "Undo ");
-  EXPECT_LE(textOf(menus.edit, 40071).size(), 256u + 12);
+  EXPECT_EQ(textOf(menus.edit, commandUndo).substr(0, 5), "Undo ");
+  EXPECT_LE(textOf(menus.edit, commandUndo).size(), 256u + 12);
   // Without a project the texts keep their last value.
   menuStateRefresh(nullptr);
-  EXPECT_EQ(textOf(menus.edit, 40071).substr(0, 6), "Undo x");
+  EXPECT_EQ(textOf(menus.edit, commandUndo).substr(0, 6), "Undo x");
   projectDestroy(p);
 
   // Only a type object.
@@ -630,16 +645,16 @@ TEST_F(Frame, MenuRulesForProjectsInEachState) {
   p = projectWith(8, {2});
   menuStateRefresh(p);
   EXPECT_FALSE(greyedAt(menus.object, 18));
-  EXPECT_TRUE(greyed(menus.object, 40470));
-  EXPECT_TRUE(greyed(menus.object, 40468));
-  EXPECT_FALSE(greyed(menus.object, 40297));
-  EXPECT_FALSE(greyed(menus.object, 40299));
+  EXPECT_TRUE(greyed(menus.object, commandDistort));
+  EXPECT_TRUE(greyed(menus.object, commandPerspective));
+  EXPECT_FALSE(greyed(menus.object, commandScale));
+  EXPECT_FALSE(greyed(menus.object, commandSkew));
   EXPECT_TRUE(greyedAt(menus.object, 10));
   EXPECT_TRUE(greyedAt(menus.object, 14));
-  EXPECT_FALSE(greyed(menus.object, 40516));
-  EXPECT_FALSE(greyed(menus.object, 40391));
+  EXPECT_FALSE(greyed(menus.object, commandRenderTypeObject));
+  EXPECT_FALSE(greyed(menus.object, commandObjectOptions));
   EXPECT_TRUE(greyedAt(menus.fx, 1));
-  EXPECT_TRUE(greyed(menus.edit, 40524));  // no history steps
+  EXPECT_TRUE(greyed(menus.edit, commandFlushUndoRedoHistory));  // no history steps
   projectDestroy(p);
 
   // A raster object with a layer mask, flag 4 clear and then set.
@@ -648,20 +663,20 @@ TEST_F(Frame, MenuRulesForProjectsInEachState) {
   ASSERT_EQ(objectSetLayerMask(o, imageCreate(64, 48, 2)), 1);
   o->flags &= ~4u;
   menuStateRefresh(p);
-  EXPECT_FALSE(greyed(menus.object, 40272));
-  EXPECT_EQ(textOf(menus.object, 40272), "Enable Mask");
+  EXPECT_FALSE(greyed(menus.object, commandDisableMask));
+  EXPECT_EQ(textOf(menus.object, commandDisableMask), "Enable Mask");
   o->flags |= 4u;
   menuStateRefresh(p);
-  EXPECT_EQ(textOf(menus.object, 40272), "Disable Mask");
-  EXPECT_FALSE(greyed(menus.object, 40265));
+  EXPECT_EQ(textOf(menus.object, commandDisableMask), "Disable Mask");
+  EXPECT_FALSE(greyed(menus.object, commandRemoveMask));
   projectDestroy(p);
 
   // CMYK with a raster and then a pixel-filter object active.
   p = projectWith(16, {0, 1});
   menuStateRefresh(p);
-  EXPECT_TRUE(greyed(menus.colorMode, 40035));
-  EXPECT_FALSE(greyed(menus.colorMode, 40032));
-  EXPECT_FALSE(greyed(menus.colorMode, 40034));
+  EXPECT_TRUE(greyed(menus.colorMode, commandColorModeCmyk));
+  EXPECT_FALSE(greyed(menus.colorMode, commandColorModeGrayscale));
+  EXPECT_FALSE(greyed(menus.colorMode, commandColorModeRgb));
   EXPECT_FALSE(greyedAt(menus.fx, 1));
   EXPECT_FALSE(greyedAt(menus.object, 16));  // two objects: Arrange
   objectListSetActiveIndex(p->objectList, 1);
@@ -675,23 +690,26 @@ TEST_F(Frame, MenuRulesForProjectsInEachState) {
   p->flags |= projectFlagQuickMask;
   ASSERT_EQ(clipboardSetImage(imageCreate(4, 4, 8)), 1);
   menuStateRefresh(p);
-  for (UINT id : {40073u, 40074u, 40194u, 40239u, 40520u, 40075u, 40561u}) EXPECT_FALSE(greyed(menus.edit, id)) << id;
-  for (UINT id : {40171u, 40172u, 40607u}) EXPECT_FALSE(greyed(menus.mask, id)) << id;
-  EXPECT_FALSE(greyed(menus.object, 40434));
-  EXPECT_FALSE(greyed(menus.object, 40462));
+  for (UINT id : {commandCut, commandCopy, commandCrop, commandClear, commandStroke, commandPaste, commandPasteInto})
+    EXPECT_FALSE(greyed(menus.edit, id)) << id;
+  for (UINT id : {commandDeselect, commandInverseSelection, commandFeather}) EXPECT_FALSE(greyed(menus.mask, id)) << id;
+  EXPECT_FALSE(greyed(menus.object, commandObjectViaCopy));
+  EXPECT_FALSE(greyed(menus.object, commandRevealSelection));
   clipboardClear();
   menuStateRefresh(p);
-  EXPECT_TRUE(greyed(menus.edit, 40075));
-  EXPECT_TRUE(greyed(menus.edit, 40561));
+  EXPECT_TRUE(greyed(menus.edit, commandPaste));
+  EXPECT_TRUE(greyed(menus.edit, commandPasteInto));
   projectDestroy(p);
 
   // A project without objects.
   p = projectWith(2, {});
   menuStateRefresh(p);
-  for (UINT id : {40255u, 40263u, 40256u, 40391u, 40265u, 40272u, 40257u, 40516u}) EXPECT_TRUE(greyed(menus.object, id)) << id;
+  for (UINT id : {commandDuplicateObject, commandDeleteObject, commandObjectProperties, commandObjectOptions,
+                  commandRemoveMask, commandDisableMask, commandFlattenImage, commandRenderTypeObject})
+    EXPECT_TRUE(greyed(menus.object, id)) << id;
   for (UINT pos : {10u, 14u, 18u}) EXPECT_TRUE(greyedAt(menus.object, pos)) << pos;
   EXPECT_FALSE(greyedAt(menus.object, 1));
-  EXPECT_TRUE(greyed(menus.colorMode, 40032));
+  EXPECT_TRUE(greyed(menus.colorMode, commandColorModeGrayscale));
   projectDestroy(p);
 }
 
@@ -750,7 +768,7 @@ TEST_F(Frame, TearOffRowsAndClicks) {
   click(rows, 10, 5, 10, 5);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].name, "cmdNewProject");
-  EXPECT_EQ(LOWORD(calls[0].wParam), 40004);
+  EXPECT_EQ(LOWORD(calls[0].wParam), commandNewProject);
   EXPECT_EQ(calls[0].lParam, 0);
   calls.clear();
   click(rows, 10, 2 * 18 + 5, 10, 2 * 18 + 5);
@@ -853,15 +871,15 @@ TEST_F(Frame, TearOffToggleKeepsGdiSteady) {
   d->closed = 0;
   d->x = 200;
   d->y = 200;
-  SendMessageA(frame, WM_COMMAND, 40080, 0);
+  SendMessageA(frame, WM_COMMAND, commandTearOffEdit, 0);
   ASSERT_NE(tearOffGetWindow(tearOffEdit), nullptr);
-  SendMessageA(frame, WM_COMMAND, 40080, 0);
+  SendMessageA(frame, WM_COMMAND, commandTearOffEdit, 0);
   pump();
   EXPECT_EQ(tearOffGetWindow(tearOffEdit), nullptr);
   DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   for (int i = 0; i < 40; ++i) {
-    SendMessageA(frame, WM_COMMAND, 40080, 0);
-    SendMessageA(frame, WM_COMMAND, 40080, 0);
+    SendMessageA(frame, WM_COMMAND, commandTearOffEdit, 0);
+    SendMessageA(frame, WM_COMMAND, commandTearOffEdit, 0);
     pump();
   }
   DWORD after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
@@ -887,7 +905,7 @@ TEST_F(Frame, PaletteDockAndUndock) {
   ASSERT_NE(d, nullptr);
   d->docked = 1;
   d->title[0] = 0;  // a stored descriptor without its title
-  SendMessageA(frame, WM_COMMAND, 40278, 0);
+  SendMessageA(frame, WM_COMMAND, commandPaletteObjects, 0);
   HWND dialog = paletteGetDialog(paletteObjects);
   ASSERT_NE(dialog, nullptr);
   HWND window = GetParent(dialog);
@@ -903,7 +921,7 @@ TEST_F(Frame, PaletteDockAndUndock) {
   EXPECT_EQ(paletteDockInto(dialog), 1);
   EXPECT_EQ(wgPaletteIsDocked(window), 1);
   // Dock All and Undock All with only the Objects palette open.
-  SendMessageA(frame, WM_COMMAND, 40338, 0);
+  SendMessageA(frame, WM_COMMAND, commandUndockAll, 0);
   EXPECT_EQ(wgPaletteIsDocked(window), 0);
   EXPECT_EQ(paletteGetDialog(paletteInfoBox), nullptr);
   // By drag: the drag's end over the dock docks it, elsewhere it stays floating.
@@ -928,7 +946,7 @@ TEST_F(Frame, PaletteDockAndUndock) {
   EXPECT_EQ(paletteDialogFromWindow(frame), nullptr);
   EXPECT_EQ(paletteDialogFromWindow(nullptr), nullptr);
   // The toggle closes it and the handle is cleared.
-  SendMessageA(frame, WM_COMMAND, 40278, 0);
+  SendMessageA(frame, WM_COMMAND, commandPaletteObjects, 0);
   pump();
   EXPECT_EQ(paletteGetDialog(paletteObjects), nullptr);
   EXPECT_FALSE(IsWindow(window));
@@ -1026,16 +1044,16 @@ TEST_F(Frame, StatusBarTexts) {
   EXPECT_EQ(GetMenuItemCount(statusBarGetProjectsMenu()), 0);
 
   // The hint of the item under the pointer, and "Ready" when none.
-  SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(40004, 0), 0);
+  SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(commandNewProject, 0), 0);
   statusBarGetText(statusBarHint, text, sizeof text);
   EXPECT_STREQ(text, "Creates a new project");
-  SendMessageA(frame, WM_MENUSELECT, 0x80000000u | 40032, 0);
+  SendMessageA(frame, WM_MENUSELECT, 0x80000000u | commandColorModeGrayscale, 0);
   statusBarGetText(statusBarHint, text, sizeof text);
   EXPECT_STREQ(text, "Connvert to grayscale");
   SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(40005, 0xFFFF), 0);
   statusBarGetText(statusBarHint, text, sizeof text);
   EXPECT_STREQ(text, "Ready");
-  SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(40050, 0), 0);  // no hint of its own
+  SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(commandZoom16To1, 0), 0);  // no hint of its own
   statusBarGetText(statusBarHint, text, sizeof text);
   EXPECT_STREQ(text, "Ready");
 

@@ -19,6 +19,7 @@
 #include "wg/palette.h"
 #include "wg/shelf.h"
 #include "wg/toolkit.h"
+#include "menuLayout.h"
 
 namespace {
 HWND frame, client;
@@ -356,11 +357,11 @@ TEST_F(HistoryWin, UndoRedoAndFlushCommandsWorkOnTheActiveProject) {
   ASSERT_EQ(projectGetActive(), p);
   change(p, 1);
   change(p, 2);
-  cmdUndo(frame, 40071, 0);
+  cmdUndo(frame, commandUndo, 0);
   EXPECT_EQ(liveState[p], (std::vector<int>{1}));
-  cmdRedo(frame, 40135, 0);
+  cmdRedo(frame, commandRedo, 0);
   EXPECT_EQ(liveState[p], (std::vector<int>{1, 2}));
-  cmdFlushHistory(frame, 40524, 0);
+  cmdFlushHistory(frame, commandFlushUndoRedoHistory, 0);
   unsigned n = 1;
   historyGetCount(p, &n);
   EXPECT_EQ(n, 0u);
