@@ -9,6 +9,7 @@
 #include "shell/project/project.h"
 #include "shell/prefs/rulerMath.h"
 #include "shell/toolServices.h"
+#include "shell/units.h"
 #include "wg/draw.h"
 #include "wg/edit.h"
 #include "wg/scheme.h"
@@ -298,20 +299,28 @@ int gridGetSnap() { return snapEnabled; }
 
 int projectUpdateGridSpacing(Project* s) {
   if (!s) return 0;
-  double resolution = s->resolution >= 1 ? s->resolution : 1;
-  int32_t cells[2];
-  for (int axis = 0; axis < 2; ++axis) {
-    double thousandths = prefsGet(axis ? prefsKeyGridCellHeight : prefsKeyGridCellWidth, nullptr) / 1000.0;
-    uint32_t unit = prefsGet(axis ? prefsKeyGridCellHeightUnit : prefsKeyGridCellWidthUnit, nullptr);
-    double pixels = thousandths * rulerUnitScale(unit, resolution, axis ? s->height : s->width);
-    // The record keeps 16-bit cells.
-    cells[axis] = pixels >= 1 && pixels <= 65535 ? (int32_t)(pixels + 0.5) : gridDefaultCell;
-    if (cells[axis] > 65535) cells[axis] = 65535;
+  if (!prefsGet(prefsKeyGridOn, nullptr)) {
+    s->gridShown = 0;
+    return 1;
   }
-  s->gridCellWidth = (uint16_t)cells[0];
-  s->gridCellHeight = (uint16_t)cells[1];
+  double resolution = s->resolution;
+  uint16_t* cells[2] = {&s->gridCellWidth, &s->gridCellHeight};
+  for (int axis = 0; axis < 2; ++axis) {
+    double spacing = prefsGet(axis ? prefsKeyGridCellHeight : prefsKeyGridCellWidth, nullptr) / 1000.0;
+    double pixels;
+    switch (prefsGet(axis ? prefsKeyGridCellHeightUnit : prefsKeyGridCellWidthUnit, nullptr)) {
+      case unitCentimeters: pixels = unitCmToPixels(spacing, resolution / 2.54); break;
+      case unitInches: pixels = unitInchesToPixels(spacing, resolution); break;
+      case unitPicas: pixels = unitPicasToPixels(spacing, resolution); break;
+      case unitPoints: pixels = unitPointsToPixels(spacing, resolution); break;
+      case unitPixels: pixels = std::trunc(spacing); break;
+      default: continue;  // percent of nothing: the cell stays
+    }
+    // The record keeps 16-bit cells; a cell that does not fit stays as it was.
+    if (pixels >= 1 && pixels <= 65535) *cells[axis] = (uint16_t)pixels;
+  }
   s->gridStyle = (uint16_t)prefsGet(prefsKeyGridStyle, nullptr);
-  s->gridShown = prefsGet(prefsKeyGridOn, nullptr) ? 1 : 0;
+  s->gridShown = 1;
   return 1;
 }
 

@@ -305,13 +305,15 @@ TEST(ShellServices, MenusAndTools) {
 
   struct Select {
     int32_t asked, current;
-  } selects[] = {{2, 2}, {8, 108}, {208, 208}, {8, 208}, {4, 104}, {15, 115}, {415, 415}, {15, 415}, {1000, 1000}};
+  } selects[] = {{2, 2},     {8, 108},   {208, 208}, {2, 2}, {8, 208},
+                 {4, 104},   {15, 115},  {415, 415}, {2, 2}, {15, 415}, {1000, 1000}};
   for (const Select& s : selects) {
     EXPECT_EQ(toolSelect(s.asked), 1) << s.asked;
     EXPECT_EQ(toolGetCurrent(), s.current) << s.asked;
   }
-  EXPECT_EQ(toolSelect(0), 0);
-  EXPECT_EQ(toolSelect(99), 0);
+  // Ids the program does not know change nothing.
+  for (int32_t unknown : {-1, 19, 99, 504})
+    EXPECT_EQ(toolSelect(unknown), 0) << unknown;
   EXPECT_EQ(toolGetCurrent(), 1000);
   EXPECT_EQ(toolBoxGetHeight(), 36);
 }

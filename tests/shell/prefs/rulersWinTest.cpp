@@ -204,12 +204,20 @@ TEST_F(Rulers, GridStylesAndOrigin) {
 TEST_F(Rulers, GridSpacingFromThePreferences) {
   open(100);
   p->resolution = 72;
+  // Off: only the shown flag changes.
+  p->gridCellWidth = 20;
+  p->gridStyle = 5;
+  p->gridShown = 1;
   EXPECT_EQ(projectUpdateGridSpacing(p), 1);
-  EXPECT_EQ(p->gridCellWidth, 32);
-  EXPECT_EQ(p->gridStyle, 2);
+  EXPECT_EQ(p->gridCellWidth, 20);
+  EXPECT_EQ(p->gridStyle, 5);
   EXPECT_EQ(p->gridShown, 0);
+  // On: the default cells of 32 pixels and style 2.
   prefsSet(0x30200, 1);
   EXPECT_EQ(projectUpdateGridSpacing(p), 1);
+  EXPECT_EQ(p->gridCellWidth, 32);
+  EXPECT_EQ(p->gridCellHeight, 32);
+  EXPECT_EQ(p->gridStyle, 2);
   EXPECT_EQ(p->gridShown, 1);
 }
 
