@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/canvasCommands.h"
 #include "commands/projectCommands.h"
 #include "image/fill.h"
 #include "image/image.h"
@@ -49,8 +50,6 @@ struct UnitItem {
 const UnitItem unitItems[] = {{40399, "centimeters", 0}, {40400, "inches", 1}, {40402, "percent", 2},
                               {40403, "picas", 3},       {40401, "pixels", 4}, {40404, "points", 5}};
 
-uint32_t channelsOf(uint32_t mode) { return mode == colorModeGray ? 1 : mode == colorModeCmyk ? 4 : 3; }
-
 void setText(HWND dialog, int id, const char* text) { SetWindowTextA(GetDlgItem(dialog, id), text); }
 
 void showMenuUnder(HWND dialog, int id, HMENU menu) {
@@ -74,7 +73,9 @@ void updateSize(HWND dialog) {
   // Each value must be a positive number that gives at least one pixel.
   if (ok && w > 0 && h > 0 && r > 0 && pw > 0 && ph > 0) {
     char text[64];
-    fileSizeFormat(double(pw) * double(ph) * channelsOf(settings.colorMode), text, sizeof text);
+    fileSizeFormat(canvasByteSize(w, settings.widthUnit, h, settings.heightUnit, r, settings.resolutionUnit,
+                                  settings.colorMode),
+                   text, sizeof text);
     setText(dialog, idCanvasSize, text);
     EnableWindow(GetDlgItem(dialog, 1), TRUE);
   } else {

@@ -4,6 +4,7 @@
 
 #include "commands/objectHistory.h"
 #include "image/objectList.h"
+#include "menuLayout.h"
 #include "palettes/objectListItem.h"
 #include "shell/commandStandIns.h"
 #include "shell/project/project.h"
@@ -31,8 +32,8 @@ int windowClassIs(HWND window, const char* className) {
 }
 
 uint32_t objectOpacityForCommand(uint32_t id) {
-  if (id == 40534) return 255;
-  if (id >= 40525 && id <= 40533) return (id - 40524) * 25;
+  if (id == commandObjectOpacityKey0) return 255;
+  if (id >= commandObjectOpacityKey1 && id <= commandObjectOpacityKey1 + 8) return (id - commandObjectOpacityKey1 + 1) * 25;
   return 0;
 }
 

@@ -183,13 +183,6 @@ LRESULT cmdSaveAll(HWND, WPARAM, LPARAM) {
   return 1;
 }
 
-LRESULT cmdCloseProject(HWND, WPARAM, LPARAM) {
-  Project* project = projectGetActive();
-  if (!project) return 0;
-  projectClose(project);
-  return 1;
-}
-
 LRESULT cmdOpenRecent(HWND window, WPARAM wParam, LPARAM) {
   uint32_t i = uint32_t(LOWORD(wParam)) - recentMenuFirstIdValue;
   if (i < recentListMax && i < recentListGet()->count) {

@@ -79,6 +79,8 @@ int onClose(HWND window, WPARAM wParam, LPARAM lParam) {
     paletteNotifyAll(nullptr, 0, 0, 0);
     return 1;
   }
+  // A project held by an operation (a plug-in run, a stroke) stays open until it is let go.
+  if (p->flags & projectFlagBusy) return 0;
   if (p->renderThread || renderHandoverIsRunning(&p->handover)) {
     PostMessageA(window, WM_CLOSE, wParam, lParam);
     return 0;
