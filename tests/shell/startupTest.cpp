@@ -253,6 +253,101 @@ bool boxAnswer(ProgramRun& run, const char* caption, Box& box) {
   return true;
 }
 
+
+// The tool box of the running program, as the user sees it: each slot's pixels on the screen beside
+// the pictures of the program's own DIDIZI.dll.
+typedef HBITMAP(__stdcall* AgrLoadBitmap)(HMODULE, const char*);
+
+std::vector<uint32_t> bitmapPixels(HBITMAP bitmap, int width, int height) {
+  std::vector<uint32_t> px((size_t)width * height);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, bitmap, 0, height, px.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  for (uint32_t& p : px) p &= 0xFFFFFF;
+  return px;
+}
+
+std::vector<uint32_t> screenPixels(int x, int y, int width, int height) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY);
+  SelectObject(memory, old);
+  std::vector<uint32_t> px = bitmapPixels(bitmap, width, height);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return px;
+}
+
+struct ToolPictures {
+  HMODULE module = nullptr;
+  AgrLoadBitmap load = nullptr;
+  ToolPictures() {
+    module = LoadLibraryExA((programFolder() + "\\DIDIZI.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (module) load = reinterpret_cast<AgrLoadBitmap>(reinterpret_cast<void*>(GetProcAddress(module, "agrLoadBitmap")));
+  }
+  ~ToolPictures() {
+    if (module) FreeLibrary(module);
+  }
+  std::vector<uint32_t> pixels(const std::string& name) {
+    if (!load) return {};
+    HBITMAP b = load(module, name.c_str());
+    if (!b) return {};
+    std::vector<uint32_t> px = bitmapPixels(b, 36, 36);
+    DeleteObject(b);
+    return px;
+  }
+};
+
+// The screen point of a slot's top-left corner.
+POINT slotOrigin(HWND toolBox, int slot) {
+  POINT p = {12 + 36 * slot, 0};
+  ClientToScreen(toolBox, &p);
+  return p;
+}
+
+// Whether the slot shows the picture "bmpTB" word "Raised" or "Sunken", waiting up to timeoutMs.
+bool slotShows(ToolPictures& pictures, HWND toolBox, int slot, const char* word, bool sunken, DWORD timeoutMs = 5000) {
+  std::vector<uint32_t> want = pictures.pixels(std::string("bmpTB") + word + (sunken ? "Sunken" : "Raised"));
+  if (want.empty()) return false;
+  for (DWORD waited = 0;; waited += 50) {
+    POINT at = slotOrigin(toolBox, slot);
+    // The row's edge and end pieces cover the outermost pixels of a slot: the inside tells.
+    std::vector<uint32_t> got = screenPixels(at.x, at.y, 36, 36);
+    bool same = true;
+    for (int y = 1; y < 35 && same; ++y)
+      for (int x = 1; x < 35 && same; ++x) same = got[(size_t)y * 36 + x] == want[(size_t)y * 36 + x];
+    if (same) return true;
+    if (waited >= timeoutMs) return false;
+    Sleep(50);
+  }
+}
+
+void keyPost(HWND frame, char key) {
+  PostMessageA(frame, WM_KEYDOWN, (WPARAM)key, 1);
+  PostMessageA(frame, WM_KEYUP, (WPARAM)key, 0xC0000001);
+}
+
+void pointerTo(POINT p) {
+  SetCursorPos(p.x, p.y);
+  Sleep(50);
+}
+
+// The tool box reads where the pointer is when it takes the button: the pointer stays a moment.
+void click() {
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  Sleep(300);
+}
+
 }  // namespace
 
 TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
@@ -294,7 +389,22 @@ TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
 
 
   Sleep(1500);
+  // The pointer away from the tool box, whose hover would press a button of its own.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, 200);
+  Sleep(100);
   EXPECT_TRUE(screenshotWrite(programFolder() + "\\..\\startupScreenshot.png"));
+  // The tool box along the bottom shows Pan chosen: its slot sunken, the others raised.
+  HWND toolBox = FindWindowExA(screen, nullptr, "WGToolBarClass", "Ardentia Tool Box");
+  ASSERT_NE(toolBox, nullptr);
+  RECT box;
+  GetWindowRect(toolBox, &box);
+  EXPECT_EQ(box.bottom - box.top, 37);
+  EXPECT_EQ(box.bottom, GetSystemMetrics(SM_CYSCREEN) - 30);
+  ToolPictures pictures;
+  ASSERT_NE(pictures.load, nullptr);
+  EXPECT_TRUE(slotShows(pictures, toolBox, 1, "SelectMove", true, 0));
+  EXPECT_TRUE(slotShows(pictures, toolBox, 0, "SelectMagnifier", false, 0));
+  EXPECT_TRUE(slotShows(pictures, toolBox, 7, "PaintPencil", false, 0));
 
   // Nothing is shut down while the program runs.
   EXPECT_EQ(run.output().find("host shutdown"), std::string::npos);
@@ -362,3 +472,80 @@ TEST(ProgramStartup, WithoutTheImageLibraryEnds) {
   EXPECT_EQ(windowOf(run.process.dwProcessId, "MainScreenClass"), nullptr);
 }
 
+
+TEST(ProgramTools, ChosenByKeysClicksAndDrawers) {
+  std::string folder = fixtureMake("tools");
+  ProgramRun run;
+  ASSERT_TRUE(run.start(folder));
+  HWND screen = run.waitForWindow("MainScreenClass", 60000);
+  ASSERT_NE(screen, nullptr) << run.output();
+  HWND toolBox = nullptr;
+  for (int i = 0; i < 300 && !(toolBox = FindWindowExA(screen, nullptr, "WGToolBarClass", nullptr)); ++i) Sleep(100);
+  ASSERT_NE(toolBox, nullptr);
+  HWND frame = FindWindowExA(screen, nullptr, "MainWindowClass", nullptr);
+  ASSERT_NE(frame, nullptr);
+  DWORD_PTR answer = 1;
+  ASSERT_NE(SendMessageTimeoutA(screen, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 30000, &answer), 0);
+  POINT away = {GetSystemMetrics(SM_CXSCREEN) / 2, 200};
+  pointerTo(away);
+  ToolPictures pictures;
+  ASSERT_NE(pictures.load, nullptr);
+  ASSERT_TRUE(slotShows(pictures, toolBox, 1, "SelectMove", true));
+
+  // D chooses the Pen, D again the Brush; Pan comes up again.
+  keyPost(frame, 'D');
+  EXPECT_TRUE(slotShows(pictures, toolBox, 7, "PaintPencil", true));
+  EXPECT_TRUE(slotShows(pictures, toolBox, 1, "SelectMove", false));
+  keyPost(frame, 'D');
+  EXPECT_TRUE(slotShows(pictures, toolBox, 7, "PaintBrush", true));
+  // O chooses Dodge; the Brush family keeps showing the Brush.
+  keyPost(frame, 'O');
+  EXPECT_TRUE(slotShows(pictures, toolBox, 14, "PaintDodge", true));
+  EXPECT_TRUE(slotShows(pictures, toolBox, 7, "PaintBrush", false));
+
+  // A click on the Paint Can's button.
+  POINT can = slotOrigin(toolBox, 8);
+  pointerTo({can.x + 18, can.y + 18});
+  click();
+  pointerTo(away);
+  EXPECT_TRUE(slotShows(pictures, toolBox, 8, "PaintFill", true));
+  EXPECT_TRUE(slotShows(pictures, toolBox, 14, "PaintDodge", false));
+
+  // A right press on the Brush family's button opens its drawer above it; the Airbrush row is
+  // chosen where the button comes up.
+  POINT brush = slotOrigin(toolBox, 7);
+  pointerTo({brush.x + 18, brush.y + 18});
+  mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0);
+  HWND drawer = run.waitForWindow("ToolBoxDrawerClass", 5000, "Tool Box Drawer");
+  ASSERT_NE(drawer, nullptr);
+  RECT d, box;
+  GetWindowRect(drawer, &d);
+  GetWindowRect(toolBox, &box);
+  EXPECT_EQ(d.left, brush.x);
+  EXPECT_EQ(d.bottom, box.top);
+  EXPECT_EQ(d.bottom - d.top, 3 * 36 + 2);
+  pointerTo({d.left + 18, d.top + 1 + 2 * 36 + 18});
+  pointerTo({d.left + 19, d.top + 1 + 2 * 36 + 19});
+  mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+  Sleep(300);
+  pointerTo(away);
+  EXPECT_TRUE(slotShows(pictures, toolBox, 7, "PaintAirBrush", true));
+  for (int i = 0; i < 50 && IsWindow(drawer); ++i) Sleep(100);
+  EXPECT_FALSE(IsWindow(drawer));
+  // A left click on the family's button keeps the Airbrush; W moves on, and the slot keeps it.
+  pointerTo({brush.x + 18, brush.y + 18});
+  click();
+  pointerTo(away);
+  EXPECT_TRUE(slotShows(pictures, toolBox, 7, "PaintAirBrush", true));
+  EXPECT_TRUE(slotShows(pictures, toolBox, 8, "PaintFill", false));
+  keyPost(frame, 'W');
+  EXPECT_TRUE(slotShows(pictures, toolBox, 5, "SelectMagicWand", true));
+  EXPECT_TRUE(slotShows(pictures, toolBox, 7, "PaintAirBrush", false));
+  // Pressing D with another tool current comes back to the Airbrush.
+  keyPost(frame, 'D');
+  EXPECT_TRUE(slotShows(pictures, toolBox, 7, "PaintAirBrush", true));
+
+  PostMessageA(screen, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(run.exited(30000));
+  EXPECT_EQ(run.exitCode(), 0u);
+}
