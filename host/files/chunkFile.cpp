@@ -155,21 +155,33 @@ int chunkFileReadRaw(ChunkFile* file, void* bytes, uint32_t count) {
 
 int chunkFileFind(ChunkFile* file, uint32_t tag, void** buffer, uint32_t capacity, uint32_t* length) {
   if (!file || !buffer || !file->stream || file->mode != 0) return 0;
+  file->findDamaged = 0;
   if (fseek(file->stream, file->firstChunk, SEEK_SET) != 0) return 0;
   file->currentChunk = file->firstChunk;
+  const int64_t size = file->size;
   ChunkHeader header;
   for (;;) {
-    if (!readChunkHeader(file, &header)) return 0;
+    if (!readChunkHeader(file, &header)) {
+      // A header cut short by the end of the file is damage; a clean end is only a missing chunk.
+      if (file->currentChunk < size) file->findDamaged = 1;
+      return 0;
+    }
     if (header.tag == tag && tag != chunkTagTerm) break;
     if (header.tag == chunkTagTerm) return 0;
-    long next = file->currentChunk + 8 + long(header.length);
-    // A length running past the end of the file ends the search.
-    if (header.length > uint32_t(file->size) || next > file->size || next <= file->currentChunk) return 0;
-    if (fseek(file->stream, next, SEEK_SET) != 0) return 0;
-    file->currentChunk = next;
+    // In 64 bits: a length near 4 GiB must not wrap a 32-bit long back into the file.
+    int64_t next = int64_t(file->currentChunk) + 8 + int64_t(header.length);
+    if (next > size) {
+      file->findDamaged = 1;
+      return 0;
+    }
+    if (fseek(file->stream, long(next), SEEK_SET) != 0) return 0;
+    file->currentChunk = long(next);
   }
-  long dataStart = file->currentChunk + 8;
-  if (header.length > uint32_t(file->size) || dataStart + long(header.length) > file->size) return 0;
+  int64_t dataStart = int64_t(file->currentChunk) + 8;
+  if (dataStart + int64_t(header.length) > size) {
+    file->findDamaged = 1;
+    return 0;
+  }
   if (length) *length = header.length;
   if (!*buffer) {
     void* block = malloc(header.length ? header.length : 1);
@@ -184,7 +196,7 @@ int chunkFileFind(ChunkFile* file, uint32_t tag, void** buffer, uint32_t capacit
   uint32_t take = header.length < capacity ? header.length : capacity;
   if (take && fread(*buffer, 1, take, file->stream) != take) return 0;
   if (take < capacity) memset(static_cast<uint8_t*>(*buffer) + take, 0, capacity - take);
-  fseek(file->stream, dataStart + long(header.length), SEEK_SET);
+  fseek(file->stream, long(dataStart + header.length), SEEK_SET);
   return 1;
 }
 

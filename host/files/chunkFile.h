@@ -30,10 +30,11 @@ struct ChunkFile {
   uint32_t version;
   uint32_t reserved;
   long firstChunk;
-  long currentChunk;
+  long currentChunk;  // after a search that ended at 'TERM', the offset of that 'TERM'
   long size;  // bytes in the file when reading
   int terminated;
   int writeFailed;  // a write of this record did not go through
+  int findDamaged;  // the last search stopped at a chunk or header running past the end of the file
 };
 
 ChunkFile* chunkFileOpen(const char* path, int mode);
@@ -55,6 +56,8 @@ int chunkFileReadRaw(ChunkFile* file, void* bytes, uint32_t count);
 // block of its length (the caller frees it with free()); otherwise into *buffer, of which only
 // capacity bytes are written (the rest of a longer chunk is skipped, a shorter one is zero-padded).
 // The stream then stands behind the chunk. *length (optional) receives the stored length.
+// 0 when the chunk is missing (the search reached 'TERM' or the end) or damaged (findDamaged set:
+// a length or header running past the end of the file).
 int chunkFileFind(ChunkFile* file, uint32_t tag, void** buffer, uint32_t capacity, uint32_t* length);
 uint32_t chunkFileGetType(const ChunkFile* file);
 int chunkFileGetTypeOfPath(const char* path, uint32_t* type);

@@ -354,7 +354,12 @@ int readFilter(Reader& r, Object* object, uint32_t* error) {
       return 0;
     }
     uint32_t expected = projectParamValueSize(tag);
-    if (instance && expected && size == expected) {
+    // A known tag with another size was not written by a writer of this layout.
+    if (expected && size != expected) {
+      *error = projectFileDamaged;
+      return 0;
+    }
+    if (instance && expected) {
       uint8_t value[16] = {0};
       if (!r.bytes(value, size)) {
         *error = projectFileDamaged;
@@ -615,7 +620,9 @@ int projectFormatRead(const char* path, const ProjectFileServices* services, Pro
   void* olstBuffer = olst;
   uint32_t olstLength = 0;
   uint32_t count = 0;
-  if (chunkFileFind(file, chunkTagObjectList, &olstBuffer, 8, &olstLength)) {
+  const long closingTerm = file->size - 8;
+  const int listFound = chunkFileFind(file, chunkTagObjectList, &olstBuffer, 8, &olstLength);
+  if (listFound) {
     if (olstLength < 8) {
       *error = projectFileDamaged;
     } else {
@@ -623,9 +630,16 @@ int projectFormatRead(const char* path, const ProjectFileServices* services, Pro
       // Every object takes at least its record.
       if (uint64_t(count) * projectRecordSize > uint64_t(chunkFileBytesLeft(file))) *error = projectFileDamaged;
     }
+  } else if (file->findDamaged || file->currentChunk != closingTerm) {
+    // A list whose length runs past the end, or a search that never met the closing 'TERM', is
+    // damage, not a project without objects.
+    *error = projectFileDamaged;
   }
   Reader r = {file, services, mode, projectPlaneCount(mode)};
   for (uint32_t i = 0; i < count && *error == projectFileOk; ++i) readObject(r, list, error);
+  // The last object ends where the closing 'TERM' starts: bytes left between mean the head's mode,
+  // a mask flag or the count does not describe what was stored.
+  if (*error == projectFileOk && listFound && ftell(file->stream) != closingTerm) *error = projectFileDamaged;
   chunkFileClose(file);
   if (*error != projectFileOk) {
     projectFormatFreeObjects(list, services);

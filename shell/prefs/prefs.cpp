@@ -408,7 +408,9 @@ int prefsRead(FILE* file) {
   std::vector<uint8_t> data(available);
   size_t got = available ? std::fread(data.data(), 1, available, file) : 0;
   size_t used = 0;
-  int result = prefsDecode(data.data(), got, &used);
+  int whole = prefsDecode(data.data(), got, &used);
   std::fseek(file, start + (long)used, SEEK_SET);
-  return result;
+  // A sequence that began well and was cut inside a chunk still counts as read: what came before
+  // the cut is kept.
+  return whole || (got >= prefsChunkHeaderSize && getU32(data.data()) == prefsTagBegin);
 }

@@ -119,5 +119,5 @@ int prefsWriteChunk(FILE* file, uint32_t tag, uint32_t length, const void* data)
 // not stop the others).
 int prefsWrite(FILE* file);
 // One chunk sequence from the file's position (prefsDecode's rules); the file is left after the
-// sequence.
+// sequence. Nonzero when the data began with the begin chunk, also when it ends inside a chunk.
 int prefsRead(FILE* file);

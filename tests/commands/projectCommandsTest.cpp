@@ -19,6 +19,7 @@
 #include "shell/fileSizeFormat.h"
 #include "shell/prefs/prefs.h"
 #include "shell/project/project.h"
+#include "tests/host/files/projectFixtures.h"
 #include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
 #include "menuLayout.h"
@@ -431,5 +432,22 @@ TEST_F(ProjectCommands, PixelFilterParametersComeBackThroughTheirServer) {
   EXPECT_EQ(objectListGetAt(r->objectList, 0)->filterInstance, nullptr);
   ASSERT_GE(wgSeamShownCount(), 1);
   EXPECT_STREQ(wgSeamShownAt(wgSeamShownCount() - 1).text, "Error in project file!\nCannot find server.");
+  remove(path.c_str());
+}
+
+TEST_F(ProjectCommands, DamagedFilesShowTheMessageAndOpenNothing) {
+  std::string path = tempFolder() + "\\filesDamaged.kvr";
+  for (const DamagedFile& d : damagedFiles()) {
+    fixtureWrite(path, d.bytes);
+    wgSeamClear();
+    wgSeamAnswer(1);
+    script.answers = {path};
+    cmdOpenProject(frame, 40003, 0);
+    EXPECT_EQ(projectGetActive(), nullptr) << d.name;
+    ASSERT_EQ(wgSeamShownCount(), 1) << d.name;
+    EXPECT_STREQ(wgSeamShownAt(0).text, "Project file error!") << d.name;
+    EXPECT_STREQ(wgSeamShownAt(0).title, "Ardentia") << d.name;
+    closeAll();
+  }
   remove(path.c_str());
 }

@@ -168,6 +168,36 @@ TEST(ChunkFile, HostileLengthsNeitherOverrunNorAllocateWildly) {
   EXPECT_EQ(chunkFileFind(file, chunkTagHead, &block, 0, 0), 0);
   EXPECT_EQ(block, nullptr);
   EXPECT_EQ(chunkFileFind(file, chunkTagObjectList, &block, 0, 0), 0);
+  EXPECT_EQ(file->findDamaged, 1);
+  chunkFileClose(file);
+
+  // A chunk running past the end is told from a missing one, wherever the length would land.
+  // The file is 36 bytes: 37 is its size + 1, 9 lands one byte past its end, and in 32 bits
+  // 0xFFFFFFF8 and 0xFFFFFFEC would wrap back to the chunk itself and before it.
+  for (uint32_t length : {0x7FFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFF8u, 0xFFFFFFECu, 37u, 9u}) {
+    std::vector<unsigned char> b = containerBytes();
+    putTag(b, "skip");
+    fixturePutU32(b, length);
+    putTag(b, "TERM");
+    fixturePutU32(b, 0);
+    fixtureWrite(path, b);
+    file = chunkFileOpen(path.c_str(), 0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(chunkFileFind(file, chunkTagObjectList, &block, 0, 0), 0) << length;
+    EXPECT_EQ(file->findDamaged, 1) << length;
+    chunkFileClose(file);
+  }
+  std::vector<unsigned char> missing = containerBytes();
+  putTag(missing, "head");
+  fixturePutU32(missing, 0);
+  putTag(missing, "TERM");
+  fixturePutU32(missing, 0);
+  fixtureWrite(path, missing);
+  file = chunkFileOpen(path.c_str(), 0);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(chunkFileFind(file, chunkTagObjectList, &block, 0, 0), 0);
+  EXPECT_EQ(file->findDamaged, 0);
+  EXPECT_EQ(file->currentChunk, 28);  // at the 'TERM' that ended the search
   chunkFileClose(file);
 
   std::vector<unsigned char> longer = containerBytes();

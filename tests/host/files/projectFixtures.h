@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "host/pluginApi.h"
 #include "tests/host/files/fileFixture.h"
 
 inline std::vector<unsigned char> u32(std::initializer_list<uint32_t> words) {
@@ -44,3 +45,90 @@ inline std::vector<unsigned char> goldenFile() {
   return b;
 }
 
+// An RGB project from the layout: a pixel filter with one 'ulng' parameter under a 4 x 3 raster
+// with both masks; the offsets of the words the damage table changes.
+struct DamageableFile {
+  std::vector<unsigned char> bytes;
+  size_t mode, olstLength, count, paramTag, maskFlags;
+};
+
+inline DamageableFile damageableFile() {
+  DamageableFile f;
+  std::vector<unsigned char>& b = f.bytes;
+  b = {'T', 'A', 'V', 'R', 'E', 'N', 0x4C, 0x48, 'P', 'R', 'V', 'K'};
+  append(b, u32({1, 0}));
+  tag(b, "head");
+  append(b, u32({24, 0, 0, 20, 10, 0}));
+  f.mode = b.size();
+  append(b, u32({8}));
+  tag(b, "olst");
+  f.olstLength = b.size();
+  append(b, u32({8, 8}));
+  f.count = b.size();
+  append(b, u32({2}));
+  append(b, u32({292, 1}));
+  text(b, "filter", 256);
+  append(b, u32({0, 0, 128, 128, 255, 0, 1}));
+  append(b, u32({520}));
+  text(b, "PixelFilter", 256);
+  text(b, "Params", 256);
+  append(b, u32({1, 528}));
+  text(b, "ul", 256);
+  text(b, "label", 256);
+  append(b, u32({5}));
+  f.paramTag = b.size();
+  append(b, u32({paramTypeULong, 4, 0x04030201}));
+  append(b, u32({292, 0}));
+  text(b, "raster", 256);
+  append(b, u32({2, 3, 4, 3, 255, 0, 1}));
+  f.maskFlags = b.size() + 4;
+  append(b, u32({8, 3}));
+  for (int plane = 0; plane < 5; ++plane) {
+    append(b, u32({40, 0, 0, 0, 4, 3, 8, 0, 0, 12}));
+    for (int i = 0; i < 12; ++i) b.push_back((unsigned char)(plane * 40 + i));
+  }
+  tag(b, "TERM");
+  append(b, u32({0}));
+  return f;
+}
+
+inline void fixturePutWordAt(std::vector<unsigned char>& b, size_t offset, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[offset + i] = (unsigned char)(v >> (8 * i));
+}
+
+// The damage table: the file above with one word changed, each refused as a damaged file.
+struct DamagedFile {
+  const char* name;
+  std::vector<unsigned char> bytes;
+};
+
+inline std::vector<DamagedFile> damagedFiles() {
+  const DamageableFile f = damageableFile();
+  struct Damage {
+    const char* name;
+    size_t offset;
+    uint32_t value;
+  };
+  const uint32_t size = uint32_t(f.bytes.size());
+  const Damage table[] = {
+      {"grey mode: fewer planes", f.mode, 2},
+      {"layer-mask plane dropped", f.maskFlags, 1},
+      {"transparency-mask plane dropped", f.maskFlags, 2},
+      {"both mask planes dropped", f.maskFlags, 0},
+      {"count one low", f.count, 1},
+      {"count zero", f.count, 0},
+      {"list length 0x7FFFFFFF", f.olstLength, 0x7FFFFFFFu},
+      {"list length 0xFFFFFFFF", f.olstLength, 0xFFFFFFFFu},
+      {"list length file size + 1", f.olstLength, size + 1},
+      {"'ulng' labelled 'doub'", f.paramTag, paramTypeDouble},
+      {"'ulng' labelled 'ubyt'", f.paramTag, paramTypeUByte},
+      {"'ulng' labelled 'swrd'", f.paramTag, paramTypeSWord},
+  };
+  std::vector<DamagedFile> files;
+  for (const Damage& d : table) {
+    DamagedFile damaged = {d.name, f.bytes};
+    fixturePutWordAt(damaged.bytes, d.offset, d.value);
+    files.push_back(damaged);
+  }
+  return files;
+}

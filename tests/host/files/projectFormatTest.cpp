@@ -410,6 +410,69 @@ TEST(ProjectFormat, HostileFilesAreRefusedWithoutACrash) {
   remove(path.c_str());
 }
 
+TEST(ProjectFormat, DamagedFilesAreRefusedAndOpenNothing) {
+  const DamageableFile f = damageableFile();
+  std::string path = fixturePath("damaged");
+  FakeHost host;
+  host.params = {{5, paramTypeULong, {0}, "ul"}};
+  ProjectFileServices services = servicesFor(&host);
+  // The file as built reads whole.
+  fixtureWrite(path, f.bytes);
+  ProjectFileContent content = {};
+  uint32_t error = 0;
+  ASSERT_EQ(projectFormatRead(path.c_str(), &services, &content, &error), 1) << error;
+  ASSERT_EQ(objectListCount(content.objects), 2u);
+  EXPECT_EQ(host.received[5], std::vector<uint8_t>({1, 2, 3, 4}));
+  EXPECT_NE(objectListGetAt(content.objects, 1)->layerMask, nullptr);
+  projectFormatFreeObjects(content.objects, &services);
+  ASSERT_EQ(host.instances, 0);
+
+  for (const DamagedFile& d : damagedFiles()) {
+    fixtureWrite(path, d.bytes);
+    for (const ProjectFileServices* s : {(const ProjectFileServices*)nullptr, (const ProjectFileServices*)&services}) {
+      ProjectFileContent c = {};
+      uint32_t e = 0;
+      EXPECT_EQ(projectFormatRead(path.c_str(), s, &c, &e), 0) << d.name;
+      EXPECT_EQ(e, uint32_t(projectFileDamaged)) << d.name;
+      EXPECT_EQ(c.objects, nullptr) << d.name;
+      EXPECT_EQ(host.instances, 0) << d.name;
+      EXPECT_EQ(objectLiveAllocationCount(), 0) << d.name;
+    }
+  }
+  // Bytes between the last object and 'TERM', and a list without 'TERM' behind it.
+  std::vector<unsigned char> extra = f.bytes;
+  extra.insert(extra.end() - 8, {0, 0, 0, 0});
+  std::vector<unsigned char> early = f.bytes;
+  early.resize(f.count + 4);
+  tag(early, "TERM");
+  append(early, u32({0}));
+  early.insert(early.end(), f.bytes.begin() + f.count + 4, f.bytes.end());
+  for (const std::vector<unsigned char>* b : {&extra, &early}) {
+    fixtureWrite(path, *b);
+    ProjectFileContent c = {};
+    uint32_t e = 0;
+    EXPECT_EQ(projectFormatRead(path.c_str(), nullptr, &c, &e), 0);
+    EXPECT_EQ(e, uint32_t(projectFileDamaged));
+  }
+  // A head with 'TERM' right behind it is a project without objects; a head whose length swallows
+  // the closing 'TERM' is not.
+  std::vector<unsigned char> headOnly(f.bytes.begin(), f.bytes.begin() + f.mode + 4);
+  tag(headOnly, "TERM");
+  append(headOnly, u32({0}));
+  fixtureWrite(path, headOnly);
+  ProjectFileContent c = {};
+  uint32_t e = 0;
+  ASSERT_EQ(projectFormatRead(path.c_str(), nullptr, &c, &e), 1) << e;
+  EXPECT_EQ(objectListCount(c.objects), 0u);
+  EXPECT_EQ(c.colorMode, uint32_t(colorModeRgb));
+  projectFormatFreeObjects(c.objects, nullptr);
+  fixturePutWordAt(headOnly, 24, 32);
+  fixtureWrite(path, headOnly);
+  EXPECT_EQ(projectFormatRead(path.c_str(), nullptr, &c, &e), 0);
+  EXPECT_EQ(e, uint32_t(projectFileDamaged));
+  remove(path.c_str());
+}
+
 TEST(ProjectFormat, FailedSaveLeavesThePreviousFile) {
   std::string path = fixturePath("keep");
   fixtureWrite(path, {1, 2, 3});

@@ -270,6 +270,29 @@ TEST_F(Prefs, ThroughAFile) {
   EXPECT_EQ(prefsRead(nullptr), 0);
 }
 
+TEST_F(Prefs, AFileEndingInsideAChunkStillReads) {
+  Bytes changed = changedSequence();
+  // Cut inside the last block, inside a header, and inside the begin chunk's own header.
+  for (size_t keep : {changed.size() - 10, changed.size() - 12, size_t(20), size_t(5)}) {
+    prefsInit();
+    prefsDecode(changed.data(), keep);
+    Bytes expected = encoded();
+    prefsInit();
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fwrite(changed.data(), 1, keep, f);
+    std::rewind(f);
+    if (keep >= 8) {
+      EXPECT_NE(prefsRead(f), 0) << keep;
+    } else {
+      EXPECT_EQ(prefsRead(f), 0) << keep;
+    }
+    std::fclose(f);
+    // The values are those of the same bytes decoded in memory.
+    EXPECT_EQ(encoded(), expected) << keep;
+  }
+}
+
 TEST_F(Prefs, ReadRules) {
   Bytes defaults = encoded();
   auto payload = [](uint32_t n, uint8_t v) { return Bytes(n, v); };
