@@ -4,7 +4,9 @@
 ardSetup() {
   local sudo=""
   [ "$(id -u)" = 0 ] || sudo="sudo"
-  local pkgs="g++-mingw-w64-i686 wine wine32:i386 xvfb xauth cmake fonts-liberation g++ googletest libbenchmark-dev"
+  # g++-multilib and the 32-bit sanitizer runtimes: the native tests also run as 32-bit code.
+  local pkgs="g++-mingw-w64-i686 wine wine32:i386 xvfb xauth cmake fonts-liberation g++ googletest libbenchmark-dev
+    g++-multilib lib32asan8 lib32ubsan1"
   local missing=""
   local p
   for p in $pkgs; do

@@ -18,6 +18,15 @@ else
   tail -60 build/native.log; echo "native build failed"; status=1
 fi
 
+echo "== native 32-bit build"
+# The shipped program is 32-bit: the same tests as 32-bit code with SSE arithmetic, sanitizers on.
+if cmake -S . -B build/native32 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARD_NATIVE32=ON -DARD_BENCHMARKS=OFF >build/native32.log 2>&1 \
+   && cmake --build build/native32 -j"$jobs" >>build/native32.log 2>&1; then
+  (cd build/native32 && ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
+else
+  tail -60 build/native32.log; echo "native 32-bit build failed"; status=1
+fi
+
 echo "== Windows build"
 trap 'ardStopXvfb; wineserver -k >/dev/null 2>&1' EXIT
 if cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/win.log 2>&1 \

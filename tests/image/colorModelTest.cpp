@@ -205,8 +205,13 @@ TEST(ColorModel, LabTablesBuiltOnceThroughTheMathSuite) {
         referenceLab(((r * 33) >> 8) / 32.0, ((g * 33) >> 8) / 32.0, ((b * 33) >> 8) / 32.0, ref);
         double expected[3] = {ref[0] * 255 / 100, ref[1] + 128, ref[2] + 128};
         for (int c = 0; c < 3; ++c) {
-          double e = expected[c] < 0 ? 0 : expected[c] > 255 ? 255 : expected[c];
-          ASSERT_NEAR(lab[c], e, 1.0) << r << "," << g << "," << b << " channel " << c;
+          // The table truncates. A value within rounding noise of a whole number (a and b of every
+          // grey are 128 plus or minus a few ulps, whatever the arithmetic's precision) may land on
+          // either side; any other value has exactly one byte.
+          auto byteOf = [](double v) { return v <= 0 ? 0 : v >= 255 ? 255 : int(std::floor(v)); };
+          int low = byteOf(expected[c] - 1e-6), high = byteOf(expected[c] + 1e-6);
+          ASSERT_TRUE(lab[c] >= low && lab[c] <= high)
+              << r << "," << g << "," << b << " channel " << c << ": " << int(lab[c]) << " for " << expected[c];
         }
       }
   EXPECT_EQ(labFromRgbTable(nullptr, lab), 0);
