@@ -443,7 +443,7 @@ TEST_F(ProjectCommands, DamagedFilesShowTheMessageAndOpenNothing) {
     wgSeamAnswer(1);
     wgSeamAnswer(1);
     script.answers = {path};
-    cmdOpenProject(frame, 40003, 0);
+    cmdOpenProject(frame, commandOpenProject, 0);
     EXPECT_EQ(projectGetActive(), nullptr) << d.name;
     // Without the 'Params' server registered its message comes first, while the object is read.
     int shown = wgSeamShownCount();
