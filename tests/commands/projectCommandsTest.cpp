@@ -23,21 +23,10 @@
 #include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
 #include "menuLayout.h"
+#include "tests/shell/mdiFixture.h"
 
 namespace {
 HWND frame, client;
-
-LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 // The answers of the requesters: the file buffer they would fill, or a cancel.
 struct SeamScript {
@@ -67,18 +56,6 @@ std::string tempFolder() {
   return f;
 }
 
-void closeAll() {
-  for (HWND w; (w = projectTableGetActiveWindow()) != nullptr;) {
-    if (Project* p = projectFromWindow(w)) projectClearFlags(p, projectFlagModified);
-    SendMessageA(w, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 5000 && IsWindow(w); ++i) {
-      pump();
-      Sleep(1);
-    }
-    if (IsWindow(w)) break;
-  }
-}
-
 class ProjectCommands : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -87,23 +64,7 @@ class ProjectCommands : public ::testing::Test {
     blendTablesInit();
     prefsInit();
     ASSERT_EQ(projectWindowRegisterClass(instance), 1);
-    WNDCLASSA c = {};
-    c.lpfnWndProc = testFrameProc;
-    c.hInstance = instance;
-    c.lpszClassName = "FilesTestFrame";
-    RegisterClassA(&c);
-    frame = CreateWindowExA(0, "FilesTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000, 740,
-                            nullptr, nullptr, instance, nullptr);
-    ASSERT_NE(frame, nullptr);
-    CLIENTCREATESTRUCT ccs = {};
-    ccs.idFirstChild = 1;
-    RECT r;
-    GetClientRect(frame, &r);
-    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, r.right,
-                             r.bottom, frame, nullptr, instance, &ccs);
-    ASSERT_NE(client, nullptr);
-    ShowWindow(frame, SW_SHOW);
-    projectSetMdiClient(client);
+    ASSERT_EQ(mdiFixtureCreate(&frame, &client), 1);
   }
   void SetUp() override {
     wgSeamInstall();
@@ -112,7 +73,7 @@ class ProjectCommands : public ::testing::Test {
     script = SeamScript();
   }
   void TearDown() override {
-    closeAll();
+    mdiCloseAll();
     fileRequesterSetSeam(nullptr, nullptr);
     wgSeamRemove();
   }
@@ -177,7 +138,7 @@ TEST_F(ProjectCommands, NewSaveCloseOpenGivesEverythingBack) {
                               background->image->channels[0].firstSample + imageChannelStride(background->image, 0) * 30);
   cmdCloseProject(frame, commandCloseProject, 0);
   for (int i = 0; i < 2000 && projectGetActive(); ++i) {
-    pump();
+    mdiPump();
     Sleep(1);
   }
   ASSERT_EQ(projectGetActive(), nullptr);
@@ -238,14 +199,14 @@ TEST_F(ProjectCommands, SeveralFilesOpenInOrderAndRecentItemsReopen) {
     EXPECT_EQ(objectListCount(p->objectList), 0u);
     ASSERT_EQ(projectSaveToPath(p, (folder + "\\" + n).c_str()), 1);
   }
-  closeAll();
+  mdiCloseAll();
   script.answers = {folder + std::string(1, '\0') + names[0] + std::string(1, '\0') + names[1]};
   cmdOpenProject(frame, commandOpenProject, 0);
   EXPECT_EQ(projectCount(), 2u);
   EXPECT_STREQ(projectGetActive()->name, "filesB");
   EXPECT_STREQ(recentListGet()->entries[0].label, "filesB.kvr");
   EXPECT_STREQ(recentListGet()->entries[1].label, "filesA.kvr");
-  closeAll();
+  mdiCloseAll();
   HMENU menu = CreatePopupMenu();
   recentProjectsMenuBuild(menu);
   char label[300] = "";
@@ -256,7 +217,7 @@ TEST_F(ProjectCommands, SeveralFilesOpenInOrderAndRecentItemsReopen) {
   ASSERT_NE(projectGetActive(), nullptr);
   EXPECT_STREQ(projectGetActive()->name, "filesA");
   EXPECT_STREQ(recentListGet()->entries[0].label, "filesA.kvr");
-  closeAll();
+  mdiCloseAll();
   EXPECT_EQ(cmdOpenLast(frame, commandOpenLast, 0), 1);
   ASSERT_NE(projectGetActive(), nullptr);
   EXPECT_STREQ(projectGetActive()->name, "filesA");
@@ -391,7 +352,7 @@ TEST_F(ProjectCommands, PixelFilterParametersComeBackThroughTheirServer) {
   std::string path = tempFolder() + "\\filesFilter.kvr";
   ASSERT_EQ(projectSaveToPath(p, path.c_str()), 1);
   objectCloseFilterInstance(filter);
-  closeAll();
+  mdiCloseAll();
 
   Project* q = projectFileRead(frame, path.c_str());
   ASSERT_NE(q, nullptr);
@@ -419,7 +380,7 @@ TEST_F(ProjectCommands, PixelFilterParametersComeBackThroughTheirServer) {
     return original.closeInstance ? original.closeInstance(instance) : 1;
   };
   objectSetServerHooks(&counting);
-  closeAll();
+  mdiCloseAll();
   objectSetServerHooks(&original);
   EXPECT_EQ(closes, 1);
 

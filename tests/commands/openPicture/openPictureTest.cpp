@@ -30,22 +30,11 @@
 #include "wg/testing/modalSeam.h"
 #include "wg/shelf.h"
 #include "wg/toolkit.h"
+#include "tests/shell/mdiFixture.h"
 
 namespace {
 HWND frame, client;
 HMODULE raxoNeighbour;
-
-LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 // The requester's answers: a file buffer as the dialog fills it, "" for Cancel.
 std::vector<std::string> answers;
@@ -158,18 +147,6 @@ bool jpegFixture(int width, int height, const std::string& path, Bytes* decoded)
   return true;
 }
 
-void closeAll() {
-  for (HWND w; (w = projectTableGetActiveWindow()) != nullptr;) {
-    if (Project* p = projectFromWindow(w)) projectClearFlags(p, projectFlagModified);
-    SendMessageA(w, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 5000 && IsWindow(w); ++i) {
-      pump();
-      Sleep(1);
-    }
-    if (IsWindow(w)) break;
-  }
-}
-
 Project* openProject(const char* name, int32_t width, int32_t height, uint32_t mode) {
   Project* project = projectCreate(name, width, height, mode);
   if (!project) return nullptr;
@@ -225,23 +202,7 @@ class OpenPicture : public ::testing::Test {
     blendTablesInit();
     prefsInit();
     ASSERT_EQ(projectWindowRegisterClass(instance), 1);
-    WNDCLASSA c = {};
-    c.lpfnWndProc = testFrameProc;
-    c.hInstance = instance;
-    c.lpszClassName = "OpenPictureTestFrame";
-    RegisterClassA(&c);
-    frame = CreateWindowExA(0, "OpenPictureTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                            1000, 740, nullptr, nullptr, instance, nullptr);
-    ASSERT_NE(frame, nullptr);
-    CLIENTCREATESTRUCT ccs = {};
-    ccs.idFirstChild = 1;
-    RECT r;
-    GetClientRect(frame, &r);
-    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, r.right,
-                             r.bottom, frame, nullptr, instance, &ccs);
-    ASSERT_NE(client, nullptr);
-    ShowWindow(frame, SW_SHOW);
-    projectSetMdiClient(client);
+    ASSERT_EQ(mdiFixtureCreate(&frame, &client), 1);
     // The program folder's RAXO.DLL with its image modules, as the program starts them.
     std::string folder = programFolder();
     raxoNeighbour = LoadLibraryExA((folder + "RAXO.DLL").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -263,7 +224,7 @@ class OpenPicture : public ::testing::Test {
     titles.clear();
   }
   void TearDown() override {
-    closeAll();
+    mdiCloseAll();
     fileRequesterSetSeam(nullptr, nullptr);
     wgSeamRemove();
   }
@@ -387,7 +348,7 @@ TEST_F(OpenPicture, PicturesOpenAsProjectsOfTheirSizeAndMode) {
     SCOPED_TRACE(c.name);
     uint32_t before = projectCount();
     ASSERT_EQ(projectOpenPath(frame, c.path.c_str()), 1);
-    pump();
+    mdiPump();
     ASSERT_EQ(projectCount(), before + 1);
     Project* project = projectGetActive();
     ASSERT_NE(project, nullptr);
@@ -411,7 +372,7 @@ TEST_F(OpenPicture, PicturesOpenAsProjectsOfTheirSizeAndMode) {
   answers.push_back(greyPath);
   uint32_t before = projectCount();
   cmdOpenProject(frame, 0, 0);
-  pump();
+  mdiPump();
   EXPECT_EQ(projectCount(), before + 1);
 }
 
@@ -454,7 +415,7 @@ TEST_F(OpenPicture, DamagedPicturesAreRefusedAndNothingIsMade) {
     wgSeamClear();
     uint32_t before = projectCount();
     EXPECT_EQ(projectOpenPath(frame, path.c_str()), 0);
-    pump();
+    mdiPump();
     shown = messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Cannot open file!");

@@ -20,24 +20,13 @@
 #include "wg/shelf.h"
 #include "wg/toolkit.h"
 #include "menuLayout.h"
+#include "tests/shell/mdiFixture.h"
 
 namespace {
 HWND frame, client;
 int liveRecords = 0;
 int swaps = 0;
 std::map<Project*, std::vector<int>> liveState;
-
-LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 struct Record {
   std::vector<int> saved;
@@ -75,15 +64,6 @@ void giveList(Project* p) {
   p->allUndone = 1;
 }
 
-void closeWindow(HWND w) {
-  if (Project* p = projectFromWindow(w)) projectClearFlags(p, projectFlagModified);
-  SendMessageA(w, WM_CLOSE, 0, 0);
-  for (int i = 0; i < 5000 && IsWindow(w); ++i) {
-    pump();
-    Sleep(1);
-  }
-}
-
 class HistoryWin : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -91,33 +71,18 @@ class HistoryWin : public ::testing::Test {
     wgInit(instance);
     messagesRegister();
     ASSERT_EQ(projectWindowRegisterClass(instance), 1);
-    WNDCLASSA c = {};
-    c.lpfnWndProc = testFrameProc;
-    c.hInstance = instance;
-    c.lpszClassName = "HistoryTestFrame";
-    RegisterClassA(&c);
-    frame = CreateWindowExA(0, "HistoryTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000,
-                            740, nullptr, nullptr, instance, nullptr);
-    ASSERT_NE(frame, nullptr);
-    CLIENTCREATESTRUCT ccs = {};
-    ccs.idFirstChild = 1;
+    ASSERT_EQ(mdiFixtureCreate(&frame, &client), 1);
+    // The MDI client takes the left half of the frame.
     RECT r;
     GetClientRect(frame, &r);
-    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, r.right / 2,
-                             r.bottom, frame, nullptr, instance, &ccs);
-    ASSERT_NE(client, nullptr);
-    ShowWindow(frame, SW_SHOW);
-    projectSetMdiClient(client);
+    MoveWindow(client, 0, 0, r.right / 2, r.bottom, TRUE);
   }
   void SetUp() override {
     swaps = 0;
     liveRecords = 0;
   }
   void TearDown() override {
-    for (HWND w; (w = projectTableGetActiveWindow()) != nullptr;) {
-      closeWindow(w);
-      ASSERT_FALSE(IsWindow(w));
-    }
+    ASSERT_EQ(mdiCloseAll(), 1);
     EXPECT_EQ(liveRecords, 0);
   }
 };
@@ -250,7 +215,7 @@ TEST_F(HistoryWin, ThePaletteFollowsTheActiveProject) {
   HWND wb = projectOpenWindow(b);
   ASSERT_NE(wa, nullptr);
   ASSERT_NE(wb, nullptr);
-  pump();
+  mdiPump();
 
   // The palette's dialog from an empty template, made as the palette container makes it.
   struct {
@@ -267,7 +232,7 @@ TEST_F(HistoryWin, ThePaletteFollowsTheActiveProject) {
   descriptor.undockOwner = frame;
   descriptor.expanded = 1;
   SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(wa), 0);
-  pump();
+  mdiPump();
   HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &tpl.t, frame, historyPaletteProc,
                                            reinterpret_cast<LPARAM>(&descriptor));
   ASSERT_NE(dialog, nullptr);
@@ -314,7 +279,7 @@ TEST_F(HistoryWin, ThePaletteFollowsTheActiveProject) {
 
   // Closing the palette gives the list back; both histories live on.
   SendMessageA(dialog, WM_CLOSE, 0, 0);
-  pump();
+  mdiPump();
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_EQ(historyPaletteGetWindow(), nullptr);
   EXPECT_EQ(*paletteGetHandle(paletteHistory), nullptr);
@@ -328,7 +293,7 @@ TEST_F(HistoryWin, ThePaletteFollowsTheActiveProject) {
 
   // Reopened while B is active, then B closes: no list is shown.
   SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(wb), 0);
-  pump();
+  mdiPump();
   descriptor.size = WG_PALETTE_DESCRIPTOR_SIZE;  // the descriptor of a closed palette, made anew
   descriptor.closed = 0;
   dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &tpl.t, frame, historyPaletteProc,
@@ -339,7 +304,7 @@ TEST_F(HistoryWin, ThePaletteFollowsTheActiveProject) {
   paletteNotifyBroadcast(b->view, WM_CLOSE, 0, 0);
   EXPECT_EQ(historyPaletteGetShownList(), nullptr);
   SendMessageA(dialog, WM_CLOSE, 0, 0);
-  pump();
+  mdiPump();
   liveState.clear();
 }
 
@@ -353,7 +318,7 @@ TEST_F(HistoryWin, UndoRedoAndFlushCommandsWorkOnTheActiveProject) {
   HWND w = projectOpenWindow(p);
   ASSERT_NE(w, nullptr);
   SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w), 0);
-  pump();
+  mdiPump();
   ASSERT_EQ(projectGetActive(), p);
   change(p, 1);
   change(p, 2);

@@ -14,6 +14,7 @@
 #include "shell/prefs/profile.h"
 #include "shell/project/project.h"
 #include "wg/toolkit.h"
+#include "tests/shell/mdiFixture.h"
 
 namespace {
 
@@ -22,18 +23,6 @@ std::vector<std::string> said;
 int capture(const char* text) {
   said.push_back(text);
   return 1;
-}
-
-LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {
@@ -67,23 +56,7 @@ TEST(ProfileWindows, OpenProjectWindowsComeBackWithTheirPlacementAndZoom) {
   wgInit(self);
   blendTablesInit();
   ASSERT_EQ(projectWindowRegisterClass(self), 1);
-  WNDCLASSA c = {};
-  c.lpfnWndProc = testFrameProc;
-  c.hInstance = self;
-  c.lpszClassName = "ProfileTestFrame";
-  RegisterClassA(&c);
-  frame = CreateWindowExA(0, "ProfileTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000, 740,
-                          nullptr, nullptr, self, nullptr);
-  ASSERT_NE(frame, nullptr);
-  CLIENTCREATESTRUCT ccs = {};
-  ccs.idFirstChild = 1;
-  RECT r;
-  GetClientRect(frame, &r);
-  client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, r.right, r.bottom,
-                           frame, nullptr, self, &ccs);
-  ASSERT_NE(client, nullptr);
-  ShowWindow(frame, SW_SHOW);
-  projectSetMdiClient(client);
+  ASSERT_EQ(mdiFixtureCreate(&frame, &client), 1);
 
   char cwd[MAX_PATH];
   GetCurrentDirectoryA(sizeof cwd, cwd);
@@ -102,7 +75,7 @@ TEST(ProfileWindows, OpenProjectWindowsComeBackWithTheirPlacementAndZoom) {
   projectSetPath(b, "C:\\pictures\\b.kvr");
   HWND wa = projectOpenWindow(a), wb = projectOpenWindow(b);
   ASSERT_TRUE(wa && wb);
-  pump();
+  mdiPump();
   MoveWindow(wa, 40, 30, 420, 320, TRUE);
   a->zoomNum = 2;
   a->zoomDen = 1;
@@ -148,14 +121,7 @@ TEST(ProfileWindows, OpenProjectWindowsComeBackWithTheirPlacementAndZoom) {
   ASSERT_EQ(configRead("pcnf"), 1);
   EXPECT_EQ(a->zoomNum, 2.0f);
 
-  for (HWND w : {wa, wb}) {
-    if (Project* p = projectFromWindow(w)) projectClearFlags(p, projectFlagModified);
-    SendMessageA(w, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 5000 && IsWindow(w); ++i) {
-      pump();
-      Sleep(1);
-    }
-  }
+  for (HWND w : {wa, wb}) mdiCloseWindow(w);
   profileSetMessageProc(nullptr);
   profileSetProgramFolder(nullptr);
 }

@@ -15,22 +15,11 @@
 #include "shell/prefs/rulers.h"
 #include "wg/edit.h"
 #include "wg/toolkit.h"
+#include "tests/shell/mdiFixture.h"
 
 namespace {
 
 HWND frame, client;
-
-LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 HINSTANCE self() { return GetModuleHandleA(nullptr); }
 
@@ -77,23 +66,7 @@ class Rulers : public testing::Test {
     blendTablesInit();
     ASSERT_EQ(projectWindowRegisterClass(self()), 1);
     ASSERT_EQ(rulerClassRegister(self()), 1);
-    WNDCLASSA c = {};
-    c.lpfnWndProc = testFrameProc;
-    c.hInstance = self();
-    c.lpszClassName = "RulersTestFrame";
-    RegisterClassA(&c);
-    frame = CreateWindowExA(0, "RulersTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000, 740,
-                            nullptr, nullptr, self(), nullptr);
-    ASSERT_NE(frame, nullptr);
-    CLIENTCREATESTRUCT ccs = {};
-    ccs.idFirstChild = 1;
-    RECT r;
-    GetClientRect(frame, &r);
-    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, r.right, r.bottom,
-                             frame, nullptr, self(), &ccs);
-    ASSERT_NE(client, nullptr);
-    ShowWindow(frame, SW_SHOW);
-    projectSetMdiClient(client);
+    ASSERT_EQ(mdiFixtureCreate(&frame, &client), 1);
   }
   void SetUp() override {
     prefsInit();
@@ -107,7 +80,7 @@ class Rulers : public testing::Test {
     projectClearFlags(p, projectFlagModified);
     SendMessageA(window, WM_CLOSE, 0, 0);
     for (int i = 0; i < 5000 && IsWindow(window); ++i) {
-      pump();
+      mdiPump();
       Sleep(1);
     }
   }
@@ -116,7 +89,7 @@ class Rulers : public testing::Test {
     ASSERT_NE(p, nullptr);
     window = projectOpenWindow(p);
     ASSERT_NE(window, nullptr);
-    pump();
+    mdiPump();
   }
   void grid(int32_t cell, uint16_t style) {
     p->gridShown = 1;

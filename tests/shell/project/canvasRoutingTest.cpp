@@ -18,16 +18,13 @@
 #include "image/object.h"
 #include "image/objectList.h"
 #include "wg/toolkit.h"
+#include "tests/shell/mdiFixture.h"
 
 namespace {
 HWND frame, client, recorder;
 std::vector<std::string> trace;
 int notifications = 0;
 PaletteNotify lastNotify;
-
-LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
-}
 
 // Stands in for the palettes: counts the notifications and keeps the last record.
 LRESULT CALLBACK recorderProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -40,14 +37,6 @@ LRESULT CALLBACK recorderProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 void record(const char* handler, UINT) { trace.push_back(handler); }
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 class CanvasRouting : public ::testing::Test {
  protected:
@@ -63,23 +52,12 @@ class CanvasRouting : public ::testing::Test {
     v.lpszClassName = "ProjectChildClass";
     ASSERT_TRUE(RegisterClassA(&v));
     ASSERT_EQ(projectWindowRegisterClass(instance), 1);
+    ASSERT_EQ(mdiFixtureCreate(&frame, &client, 900, 700, 880, 660), 1);
     WNDCLASSA c = {};
-    c.lpfnWndProc = testFrameProc;
-    c.hInstance = instance;
-    c.lpszClassName = "RoutingTestFrame";
-    RegisterClassA(&c);
     c.lpfnWndProc = recorderProc;
+    c.hInstance = instance;
     c.lpszClassName = "RoutingTestPalette";
     RegisterClassA(&c);
-    frame = CreateWindowExA(0, "RoutingTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 900, 700,
-                            nullptr, nullptr, instance, nullptr);
-    ASSERT_NE(frame, nullptr);
-    CLIENTCREATESTRUCT ccs = {};
-    ccs.idFirstChild = 1;
-    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 880, 660, frame,
-                             nullptr, instance, &ccs);
-    ShowWindow(frame, SW_SHOW);
-    projectSetMdiClient(client);
     recorder = CreateWindowExA(0, "RoutingTestPalette", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
     canvasRoutingSetTrace(record);
   }
@@ -89,7 +67,7 @@ class CanvasRouting : public ::testing::Test {
     window = projectOpenWindow(p);
     ASSERT_NE(window, nullptr);
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
-    pump();
+    mdiPump();
     view = p->view;
     ASSERT_NE(view, nullptr);
     // The image's centre in view coordinates.
@@ -109,7 +87,7 @@ class CanvasRouting : public ::testing::Test {
     projectClearFlags(p, projectFlagModified);
     SendMessageA(window, WM_CLOSE, 0, 0);
     for (int i = 0; i < 5000 && IsWindow(window); ++i) {
-      pump();
+      mdiPump();
       Sleep(1);
     }
   }

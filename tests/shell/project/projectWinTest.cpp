@@ -24,30 +24,19 @@
 #include "host/fileRequester.h"
 #include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
+#include "tests/shell/mdiFixture.h"
 
 namespace {
 HWND frame, client;
 
-LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
 // Pumps until the project's pass has ended (and the posted messages are handled).
 void waitIdle(Project* p) {
   for (int i = 0; i < 20000; ++i) {
-    pump();
+    mdiPump();
     if (!p->renderThread && !renderHandoverIsRunning(&p->handover)) break;
     Sleep(1);
   }
-  pump();
+  mdiPump();
 }
 
 class ProjectWindows : public ::testing::Test {
@@ -58,39 +47,14 @@ class ProjectWindows : public ::testing::Test {
     blendTablesInit();
     prefsInit();
     ASSERT_EQ(projectWindowRegisterClass(instance), 1);
-    WNDCLASSA c = {};
-    c.lpfnWndProc = testFrameProc;
-    c.hInstance = instance;
-    c.lpszClassName = "ProjectTestFrame";
-    RegisterClassA(&c);
-    frame = CreateWindowExA(0, "ProjectTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000, 740,
-                            nullptr, nullptr, instance, nullptr);
-    ASSERT_NE(frame, nullptr);
-    CLIENTCREATESTRUCT ccs = {};
-    ccs.idFirstChild = 1;
-    RECT r;
-    GetClientRect(frame, &r);
-    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, r.right,
-                             r.bottom, frame, nullptr, instance, &ccs);
-    ASSERT_NE(client, nullptr);
-    ShowWindow(frame, SW_SHOW);
-    UpdateWindow(frame);
-    projectSetMdiClient(client);
+    ASSERT_EQ(mdiFixtureCreate(&frame, &client), 1);
   }
   void SetUp() override {
     projectWindowResetCascade();
   }
   void TearDown() override {
     // Every window this test left open goes, unasked.
-    for (HWND w; (w = projectTableGetActiveWindow()) != nullptr;) {
-      if (Project* p = projectFromWindow(w)) projectClearFlags(p, projectFlagModified);
-      SendMessageA(w, WM_CLOSE, 0, 0);
-      for (int i = 0; i < 5000 && IsWindow(w); ++i) {
-        pump();
-        Sleep(1);
-      }
-      ASSERT_FALSE(IsWindow(w));
-    }
+    ASSERT_EQ(mdiCloseAll(), 1);
   }
 };
 
@@ -262,7 +226,7 @@ TEST_F(ProjectWindows, RequestStormWhileLayersChangeAndTheWindowCloses) {
         projectRenderUnlock(p);
         projectRedraw(p);
       }
-      if (i % 7 == 0) pump();
+      if (i % 7 == 0) mdiPump();
     }
     if (round % 2 == 0) {
       waitIdle(p);
@@ -277,7 +241,7 @@ TEST_F(ProjectWindows, RequestStormWhileLayersChangeAndTheWindowCloses) {
     }
     PostMessageA(w, WM_CLOSE, 0, 0);
     for (int i = 0; i < 20000 && IsWindow(w); ++i) {
-      pump();
+      mdiPump();
       Sleep(0);
     }
     EXPECT_FALSE(IsWindow(w)) << "round " << round;
@@ -375,7 +339,7 @@ TEST_F(ProjectWindows, ActivationKeepsTableAndClientInAgreement) {
   HWND order[] = {wb, wa, wc, wa};
   for (HWND w : order) {
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w), 0);
-    pump();
+    mdiPump();
     EXPECT_EQ(projectGetActiveWindow(), w);
     EXPECT_EQ(projectTableGetActiveWindow(), w);
     EXPECT_EQ(projectGetActive(), projectFromWindow(w));
@@ -383,7 +347,7 @@ TEST_F(ProjectWindows, ActivationKeepsTableAndClientInAgreement) {
   EXPECT_EQ(projectCount(), 3u);
   // Closing the active window leaves the client and the table on the same window.
   SendMessageA(wa, WM_CLOSE, 0, 0);
-  pump();
+  mdiPump();
   EXPECT_FALSE(IsWindow(wa));
   EXPECT_EQ(projectTableGetCount(), 2u);
   EXPECT_EQ(projectTableGetActiveWindow(), projectGetActiveWindow());
@@ -393,7 +357,7 @@ TEST_F(ProjectWindows, ActivationKeepsTableAndClientInAgreement) {
   EXPECT_STREQ(title, "Ardentia ");
   SendMessageA(wb, WM_CLOSE, 0, 0);
   SendMessageA(wc, WM_CLOSE, 0, 0);
-  pump();
+  mdiPump();
   EXPECT_EQ(projectTableGetCount(), 0u);
   EXPECT_EQ(projectTableGetActiveIndex(), 0u);
   EXPECT_EQ(projectGetActive(), nullptr);
@@ -595,7 +559,7 @@ uint32_t referenceAt(const std::vector<uint8_t>& ref, int32_t width, int32_t x, 
 
 void repaint(Project* p) {
   RedrawWindow(p->view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  pump();
+  mdiPump();
 }
 }  // namespace
 
@@ -741,7 +705,7 @@ TEST_F(ProjectWindows, DemoProjectOpensComposited) {
   waitIdle(p);
   EXPECT_EQ(firstDifference(stripsContent(p), reference(p)), size_t(-1));
   RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  pump();
+  mdiPump();
   EXPECT_EQ(screenshotWrite(frame, "projectWindow.bmp"), 1);
 }
 
