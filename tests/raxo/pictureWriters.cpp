@@ -14,6 +14,12 @@ void put32be(Bytes& b, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
 }
 
+Bytes pattern(size_t count, int seed) {
+  Bytes b(count);
+  for (size_t i = 0; i < count; ++i) b[i] = uint8_t((i * 37 + seed * 11 + (i >> 3) * 5) & 0xFF);
+  return b;
+}
+
 namespace {
 
 void bmpHeaders(Bytes& out, int width, int height, int bits, uint32_t compression, const std::vector<Rgb>& palette,

@@ -27,6 +27,9 @@ Bytes gifBytes(int width, int height, const std::vector<Rgb>& palette, const Byt
 Bytes tiffBytes(int width, int height, int photometric, int samplesPerPixel, int bits,
                 const std::vector<Rgb>& palette, const Bytes& samples);
 
+// count bytes of a fixed pattern, different for each seed.
+Bytes pattern(size_t count, int seed);
+
 void put16le(Bytes& b, uint32_t v);
 void put32le(Bytes& b, uint32_t v);
 void put32be(Bytes& b, uint32_t v);

@@ -19,6 +19,7 @@
 #include "host/serverRegistry.h"
 #include "image/image.h"
 #include "tests/raxo/pictureWriters.h"
+#include "tests/raxo/wicPictureWriter.h"
 
 namespace {
 
@@ -102,12 +103,6 @@ T fieldAt(const void* record, size_t offset) {
   return value;
 }
 
-Bytes pattern(size_t count, int seed) {
-  Bytes b(count);
-  for (size_t i = 0; i < count; ++i) b[i] = uint8_t((i * 37 + seed * 11 + (i >> 3) * 5) & 0xFF);
-  return b;
-}
-
 Bytes indexes(size_t count, int colours) {
   Bytes b(count);
   for (size_t i = 0; i < count; ++i) b[i] = uint8_t((i * 7 + i / 3) % colours);
@@ -121,56 +116,6 @@ std::vector<Rgb> sixteenColours() {
   std::vector<Rgb> p;
   for (int i = 0; i < 16; ++i) p.push_back({uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 5)});
   return p;
-}
-
-// A WIC-written picture of the pixel format, and its samples as WIC itself decodes them, in plane order.
-bool wicFixture(const GUID& container, const GUID& format, int width, int height, int channels,
-                const std::string& path, Bytes* decoded) {
-  IWICImagingFactory* factory = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                              reinterpret_cast<void**>(&factory))))
-    return false;
-  std::wstring wide(path.begin(), path.end());
-  IWICStream* stream = nullptr;
-  IWICBitmapEncoder* encoder = nullptr;
-  IWICBitmapFrameEncode* frame = nullptr;
-  IPropertyBag2* options = nullptr;
-  WICPixelFormatGUID pf = format;
-  Bytes pixels = pattern(size_t(width) * height * channels, 3);
-  bool ok = SUCCEEDED(factory->CreateStream(&stream)) &&
-            SUCCEEDED(stream->InitializeFromFilename(wide.c_str(), GENERIC_WRITE)) &&
-            SUCCEEDED(factory->CreateEncoder(container, nullptr, &encoder)) &&
-            SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
-            SUCCEEDED(encoder->CreateNewFrame(&frame, &options)) && SUCCEEDED(frame->Initialize(options)) &&
-            SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&pf)) &&
-            IsEqualGUID(pf, format) &&
-            SUCCEEDED(frame->WritePixels(height, width * channels, UINT(pixels.size()), pixels.data())) &&
-            SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-  if (frame) frame->Release();
-  if (options) options->Release();
-  if (encoder) encoder->Release();
-  if (stream) stream->Release();
-  IWICBitmapDecoder* decoder = nullptr;
-  IWICBitmapFrameDecode* source = nullptr;
-  WICPixelFormatGUID got;
-  UINT stride = UINT(width * channels);
-  Bytes raw(size_t(stride) * height);
-  ok = ok &&
-       SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                    WICDecodeMetadataCacheOnDemand, &decoder)) &&
-       SUCCEEDED(decoder->GetFrame(0, &source)) && SUCCEEDED(source->GetPixelFormat(&got)) &&
-       IsEqualGUID(got, format) && SUCCEEDED(source->CopyPixels(nullptr, stride, UINT(raw.size()), raw.data()));
-  if (source) source->Release();
-  if (decoder) decoder->Release();
-  factory->Release();
-  if (!ok) return false;
-  decoded->clear();
-  for (size_t i = 0; i < size_t(width) * height; ++i) {
-    const uint8_t* s = raw.data() + i * channels;
-    if (channels == 3) decoded->insert(decoded->end(), {s[2], s[1], s[0]});  // BGR to red, green, blue
-    else decoded->insert(decoded->end(), s, s + channels);
-  }
-  return true;
 }
 
 class RaxoProgram : public ::testing::Test {
@@ -325,7 +270,8 @@ TEST_F(RaxoProgram, JpegThroughWicInEachMode) {
     SCOPED_TRACE(c.name);
     std::string path = tempFolder() + c.name;
     Bytes expected;
-    ASSERT_TRUE(wicFixture(GUID_ContainerFormatJpeg, *c.format, c.width, c.height, c.channels, path, &expected));
+    ASSERT_TRUE(
+        wicPictureWrite(GUID_ContainerFormatJpeg, *c.format, c.width, c.height, c.channels, 3, path, &expected));
     uint32_t type = raxoGetFileType(library->session, path.c_str());
     void* file = raxoOpenFile(path.c_str(), type);
     ASSERT_NE(file, nullptr);
@@ -683,7 +629,7 @@ TEST_F(RaxoProgram, DamagedFilesNeverCrashTheReader) {
   };
   Bytes expected;
   std::string jpeg = tempFolder() + "damagedSource.jpg";
-  ASSERT_TRUE(wicFixture(GUID_ContainerFormatJpeg, GUID_WICPixelFormat24bppBGR, 9, 5, 3, jpeg, &expected));
+  ASSERT_TRUE(wicPictureWrite(GUID_ContainerFormatJpeg, GUID_WICPixelFormat24bppBGR, 9, 5, 3, 3, jpeg, &expected));
   std::ifstream in(jpeg, std::ios::binary);
   wholes.push_back({"damaged.jpg", Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
   uint32_t seed = 12345;

@@ -27,6 +27,7 @@
 #include "shell/prefs/prefs.h"
 #include "shell/project/project.h"
 #include "tests/raxo/pictureWriters.h"
+#include "tests/raxo/wicPictureWriter.h"
 #include "wg/testing/modalSeam.h"
 #include "wg/shelf.h"
 #include "wg/toolkit.h"
@@ -79,12 +80,6 @@ Bytes fileBytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Bytes pattern(size_t count, int seed) {
-  Bytes b(count);
-  for (size_t i = 0; i < count; ++i) b[i] = uint8_t((i * 37 + seed * 11 + (i >> 3) * 5) & 0xFF);
-  return b;
-}
-
 uint8_t sampleAt(const Image* image, int k, int x, int y) {
   const ImageChannel& c = image->channels[k];
   int32_t stride = image->width * c.pixelStep + c.rowSkip;
@@ -98,53 +93,6 @@ Bytes imageSamples(const Image* image) {
     for (int x = 0; x < image->width; ++x)
       for (int k = 0; k < image->channelCount; ++k) out.push_back(sampleAt(image, k, x, y));
   return out;
-}
-
-// A JPEG written through WIC and the samples WIC decodes from it (red, green, blue).
-bool jpegFixture(int width, int height, const std::string& path, Bytes* decoded) {
-  IWICImagingFactory* factory = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                              reinterpret_cast<void**>(&factory))))
-    return false;
-  std::wstring wide(path.begin(), path.end());
-  IWICStream* stream = nullptr;
-  IWICBitmapEncoder* encoder = nullptr;
-  IWICBitmapFrameEncode* frameEncode = nullptr;
-  IPropertyBag2* options = nullptr;
-  WICPixelFormatGUID pf = GUID_WICPixelFormat24bppBGR;
-  Bytes pixels = pattern(size_t(width) * height * 3, 5);
-  bool ok = SUCCEEDED(factory->CreateStream(&stream)) &&
-            SUCCEEDED(stream->InitializeFromFilename(wide.c_str(), GENERIC_WRITE)) &&
-            SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, &encoder)) &&
-            SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
-            SUCCEEDED(encoder->CreateNewFrame(&frameEncode, &options)) &&
-            SUCCEEDED(frameEncode->Initialize(options)) && SUCCEEDED(frameEncode->SetSize(width, height)) &&
-            SUCCEEDED(frameEncode->SetPixelFormat(&pf)) &&
-            SUCCEEDED(frameEncode->WritePixels(height, width * 3, UINT(pixels.size()), pixels.data())) &&
-            SUCCEEDED(frameEncode->Commit()) && SUCCEEDED(encoder->Commit());
-  if (frameEncode) frameEncode->Release();
-  if (options) options->Release();
-  if (encoder) encoder->Release();
-  if (stream) stream->Release();
-  IWICBitmapDecoder* decoder = nullptr;
-  IWICBitmapFrameDecode* source = nullptr;
-  UINT stride = UINT(width * 3);
-  Bytes raw(size_t(stride) * height);
-  ok = ok &&
-       SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                    WICDecodeMetadataCacheOnDemand, &decoder)) &&
-       SUCCEEDED(decoder->GetFrame(0, &source)) &&
-       SUCCEEDED(source->CopyPixels(nullptr, stride, UINT(raw.size()), raw.data()));
-  if (source) source->Release();
-  if (decoder) decoder->Release();
-  factory->Release();
-  if (!ok) return false;
-  decoded->clear();
-  for (size_t i = 0; i < size_t(width) * height; ++i) {
-    const uint8_t* s = raw.data() + i * 3;
-    decoded->insert(decoded->end(), {s[2], s[1], s[0]});
-  }
-  return true;
 }
 
 Project* openProject(const char* name, int32_t width, int32_t height, uint32_t mode) {
@@ -312,7 +260,7 @@ TEST_F(OpenPicture, GreyPictureIntoCmykProjectIsConverted) {
 TEST_F(OpenPicture, PicturesOpenAsProjectsOfTheirSizeAndMode) {
   Bytes jpegSamples;
   std::string jpeg = fixtureFolder() + "\\camera.jpg";
-  ASSERT_TRUE(jpegFixture(9, 5, jpeg, &jpegSamples));
+  ASSERT_TRUE(wicPictureWrite(GUID_ContainerFormatJpeg, GUID_WICPixelFormat24bppBGR, 9, 5, 3, 5, jpeg, &jpegSamples));
   Bytes grey = pattern(3 * 4, 2);
   std::string greyPath = fileWrite("scan.png", pngBytes(3, 4, 0, 8, {}, grey));
   Bytes indexes = {3, 2, 1, 0, 0, 1};
@@ -383,7 +331,7 @@ TEST_F(OpenPicture, DamagedPicturesAreRefusedAndNothingIsMade) {
   Bytes jpeg;
   Bytes unused;
   std::string whole = fixtureFolder() + "\\whole.jpg";
-  ASSERT_TRUE(jpegFixture(16, 12, whole, &unused));
+  ASSERT_TRUE(wicPictureWrite(GUID_ContainerFormatJpeg, GUID_WICPixelFormat24bppBGR, 16, 12, 3, 5, whole, &unused));
   jpeg = fileBytes(whole);
   ASSERT_GT(jpeg.size(), 200u);
   Bytes lie = pngBytes(2, 2, 0, 8, {}, Bytes(4, 0));
