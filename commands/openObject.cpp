@@ -7,6 +7,7 @@
 #include "commands/objectHistory.h"
 #include "commands/projectCommands.h"
 #include "host/fileRequester.h"
+#include "host/files/requesterFilters.h"
 #include "host/raxoLibrary.h"
 #include "image/blit.h"
 #include "image/image.h"
@@ -166,16 +167,6 @@ const char* objectFailureText(int failure) {
   }
 }
 
-uint32_t countStrings(const char* buffer, size_t size) {
-  uint32_t count = 0;
-  size_t at = 0;
-  while (at < size && buffer[at]) {
-    ++count;
-    at += strnlen(buffer + at, size - at) + 1;
-  }
-  return count;
-}
-
 }  // namespace
 
 int objectOpenFile(Project* project, const char* path, int withHistory) {
@@ -194,35 +185,16 @@ LRESULT cmdOpenObject(HWND window, WPARAM, LPARAM) {
   Project* project = projectGetActive();
   if (!project) return 0;
   std::vector<char> folder(openBufferSize), name(openBufferSize), path(openBufferSize);
-  FileRequest request = {};
-  request.kind = fileRequestOpenSeveral;
-  request.title = "Open Object";
-  request.typeList = "ImageFile;";
-  request.folder = folder.data();
-  request.folderSize = openBufferSize;
-  request.name = name.data();
-  request.nameSize = openBufferSize;
-  request.path = path.data();
-  request.pathSize = openBufferSize;
+  FileRequest request;
+  fileRequestSetUp(&request, fileRequestOpenSeveral, "Open Object", "ImageFile;", folder.data(), name.data(),
+                   path.data(), openBufferSize);
   HWND owner = FindWindowA("MainScreenClass", nullptr);
   fileRequesterRun(owner ? owner : window, &request);
   if (request.result != 1) return 0;
   path.back() = 0;
-  uint32_t strings = countStrings(path.data(), path.size());
-  if (strings == 1) {
-    objectOpenFile(project, path.data(), 1);
-    return 0;
-  }
-  const char* folderText = path.data();
-  const char* at = folderText + strlen(folderText) + 1;
-  for (uint32_t i = 1; i < strings; ++i) {
-    std::string full(folderText);
-    if (!full.empty() && full.back() != '\\') full += '\\';
-    full += at;
-    // A name that does not fit a path is skipped, never opened cut.
-    if (full.size() < MAX_PATH) objectOpenFile(project, full.c_str(), 1);
-    at += strlen(at) + 1;
-  }
+  // A name that does not fit a path is skipped, never opened cut.
+  for (const std::string& chosen : requesterChosenPaths(path.data(), path.size(), MAX_PATH))
+    objectOpenFile(project, chosen.c_str(), 1);
   return 0;
 }
 

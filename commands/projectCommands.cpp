@@ -103,32 +103,15 @@ int projectSaveToPath(Project* project, const char* path) {
 LRESULT cmdOpenProject(HWND window, WPARAM, LPARAM) {
   static std::vector<char> folder(openBufferSize), name(openBufferSize), path(openBufferSize);
   folder[0] = name[0] = path[0] = 0;
-  FileRequest request = {};
-  request.kind = fileRequestOpenSeveral;
-  request.title = "Open Project";
-  request.typeList = "ImageFile;";
-  request.folder = folder.data();
-  request.folderSize = openBufferSize;
-  request.name = name.data();
-  request.nameSize = openBufferSize;
-  request.path = path.data();
-  request.pathSize = openBufferSize;
+  FileRequest request;
+  fileRequestSetUp(&request, fileRequestOpenSeveral, "Open Project", "ImageFile;", folder.data(), name.data(),
+                   path.data(), openBufferSize);
   fileRequesterRun(window, &request);
   if (request.result != 1) return 0;
   HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  uint32_t strings = requesterCountStrings(path.data(), path.size());
-  if (strings == 1) {
-    projectOpenPath(window, path.data());
-  } else {
-    const char* folderText = path.data();
-    const char* at = folderText + strlen(folderText) + 1;
-    for (uint32_t i = 1; i < strings; ++i) {
-      char full[projectPathSize];
-      // A name that does not fit with its folder is skipped, never opened cut.
-      if (requesterJoinPath(full, sizeof full, folderText, at)) projectOpenPath(window, full);
-      at += strlen(at) + 1;
-    }
-  }
+  // A name that does not fit with its folder is skipped, never opened cut.
+  for (const std::string& chosen : requesterChosenPaths(path.data(), path.size(), projectPathSize))
+    projectOpenPath(window, chosen.c_str());
   SetCursor(previous ? previous : LoadCursor(nullptr, IDC_ARROW));
   return 1;
 }
@@ -140,16 +123,9 @@ LRESULT cmdSaveProjectAs(HWND, WPARAM, LPARAM) {
   folder[0] = 0;
   projectGetName(project, name.data(), name.size());
   projectGetPath(project, path.data(), path.size());
-  FileRequest request = {};
-  request.kind = fileRequestSave;
-  request.title = "Save Project";
-  request.typeList = "ProjectFile;";
-  request.folder = folder.data();
-  request.folderSize = saveBufferSize;
-  request.name = name.data();
-  request.nameSize = saveBufferSize;
-  request.path = path.data();
-  request.pathSize = saveBufferSize;
+  FileRequest request;
+  fileRequestSetUp(&request, fileRequestSave, "Save Project", "ProjectFile;", folder.data(), name.data(), path.data(),
+                   saveBufferSize);
   fileRequesterRun(projectGetWindow(project), &request);
   if (request.result != 1) return 0;
   if (strlen(path.data()) >= projectPathSize) {

@@ -45,6 +45,11 @@ enum {
   fileRequesterPanelCompression = 1238
 };
 
+// Fills a request of the kind with its title and type list over the caller's folder, name and path
+// buffers of size bytes each (the path holding the initial name, if any); the rest is cleared.
+void fileRequestSetUp(FileRequest* request, uint32_t kind, const char* title, const char* typeList, char* folder,
+                      char* name, char* path, uint32_t size);
+
 int fileRequesterRun(HWND window, FileRequest* request);
 
 // The hook of the all-files, project and save dialogs (also used by the shelves' own dialogs).

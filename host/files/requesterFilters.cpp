@@ -103,6 +103,23 @@ int requesterCopyText(char* buffer, size_t size, const char* text) {
   return 1;
 }
 
+std::vector<std::string> requesterChosenPaths(const char* buffer, size_t size, size_t pathSize) {
+  std::vector<std::string> paths;
+  uint32_t strings = requesterCountStrings(buffer, size);
+  if (strings == 1) {
+    paths.push_back(buffer);
+    return paths;
+  }
+  std::vector<char> full(pathSize ? pathSize : 1);
+  const char* folder = buffer;
+  const char* at = folder + strlen(folder) + 1;
+  for (uint32_t i = 1; i < strings; ++i) {
+    if (requesterJoinPath(full.data(), full.size(), folder, at)) paths.push_back(full.data());
+    at += strlen(at) + 1;
+  }
+  return paths;
+}
+
 int requesterJoinPath(char* buffer, size_t size, const char* folder, const char* name) {
   if (!buffer || size == 0) return 0;
   buffer[0] = 0;

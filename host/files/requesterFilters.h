@@ -36,3 +36,8 @@ uint32_t requesterCountStrings(const char* buffer, size_t size);
 int requesterCopyText(char* buffer, size_t size, const char* text);
 // Folder + "\" + name into a buffer of size bytes; 0 (and an empty buffer) when it does not fit.
 int requesterJoinPath(char* buffer, size_t size, const char* folder, const char* name);
+// The files of a multiple choice as the requester leaves them in a buffer of size bytes: one full
+// path (given back as it is), or a folder followed by names, NUL-separated with an empty string at
+// the end. A name that does not fit a path of pathSize bytes (terminator included) with its folder
+// is left out, never cut.
+std::vector<std::string> requesterChosenPaths(const char* buffer, size_t size, size_t pathSize);

@@ -212,6 +212,21 @@ int dialogRun(int dialog, HWND owner, FileRequest* request) {
 
 }  // namespace
 
+void fileRequestSetUp(FileRequest* request, uint32_t kind, const char* title, const char* typeList, char* folder,
+                      char* name, char* path, uint32_t size) {
+  if (!request) return;
+  *request = FileRequest{};
+  request->kind = kind;
+  request->title = title;
+  request->typeList = typeList;
+  request->folder = folder;
+  request->folderSize = folder ? size : 0;
+  request->name = name;
+  request->nameSize = name ? size : 0;
+  request->path = path;
+  request->pathSize = path ? size : 0;
+}
+
 int fileRequesterRun(HWND window, FileRequest* request) {
   if (!request) return 0;
   request->result = 0;

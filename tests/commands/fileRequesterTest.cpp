@@ -62,16 +62,8 @@ TEST(FileRequester, RealDialogsOpenWithTheirPanelAndAnswer) {
   fclose(f);
 
   char folder[600] = "", name[600] = "", path[600] = "";
-  FileRequest request = {};
-  request.kind = fileRequestSave;
-  request.title = "Save Project";
-  request.typeList = "ProjectFile;";
-  request.folder = folder;
-  request.folderSize = sizeof folder;
-  request.name = name;
-  request.nameSize = sizeof name;
-  request.path = path;
-  request.pathSize = sizeof path;
+  FileRequest request;
+  fileRequestSetUp(&request, fileRequestSave, "Save Project", "ProjectFile;", folder, name, path, sizeof path);
   drive = {"Save Project", "", 0, 0, 0};
   SetTimer(nullptr, 0, 50, driveTimer);
   EXPECT_EQ(fileRequesterRun(nullptr, &request), 0);

@@ -41,3 +41,21 @@ TEST(RequesterFilters, NamesPathsAndCounts) {
   EXPECT_EQ(requesterCopyText(buffer, 4, "abcd"), 0);
   EXPECT_EQ(requesterCopyText(buffer, 5, "abcd"), 1);
 }
+
+TEST(RequesterFilters, ChosenPathsOfAMultipleChoice) {
+  typedef std::vector<std::string> Paths;
+  struct Case {
+    std::string buffer;
+    size_t pathSize;
+    Paths expected;
+  } cases[] = {
+      {"C:\\pics\\one.png\0\0"s, 8, {"C:\\pics\\one.png"}},  // one file: the whole path as chosen
+      {"C:\\f\0a.kvr\0b.kvr\0\0"s, 260, {"C:\\f\\a.kvr", "C:\\f\\b.kvr"}},
+      {"C:\\\0a.kvr\0\0"s, 260, {"C:\\a.kvr"}},                  // the root keeps its one backslash
+      {"C:\\f\0a.kvr\0longer.kvr\0\0"s, 11, {"C:\\f\\a.kvr"}},  // a path too long is left out
+      {"\0"s, 260, {}},
+      {"C:\\f\0a.kvr\0b.k"s, 260, {"C:\\f\\a.kvr"}},              // a name cut by the buffer end
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(requesterChosenPaths(c.buffer.data(), c.buffer.size(), c.pathSize), c.expected) << c.buffer;
+}
