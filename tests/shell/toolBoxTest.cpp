@@ -24,6 +24,7 @@
 #include "shell/project/canvasRouting.h"
 #include "tests/plugins/didiziFixtureColours.h"
 #include "wg/toolkit.h"
+#include "tests/shell/mdiFixture.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ int bareSetCursors, toolBoxPaints;
 HHOOK sentHook;
 
 HINSTANCE self() { return GetModuleHandleA(nullptr); }
-
-LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
-}
 
 LRESULT CALLBACK paletteSpyProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == messagePaletteNotify() && m) {
@@ -72,14 +69,6 @@ int countOf(const char* event) {
   int n = 0;
   for (const auto& e : events) n += e.first == event;
   return n;
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
 }
 
 void keysSet(bool caps, bool alt) {
@@ -137,10 +126,10 @@ POINT slotPoint(int slot) {
 void pointerAway() {
   SetCursorPos(5, 5);
   for (int i = 0; i < 5; ++i) {
-    pump();
+    mdiPump();
     Sleep(15);
   }
-  pump();
+  mdiPump();
 }
 
 HWND drawerWindow() { return FindWindowA("ToolBoxDrawerClass", "Tool Box Drawer"); }
@@ -190,23 +179,12 @@ class ToolBox : public ::testing::Test {
     ASSERT_EQ(toolBoxRegisterClasses(self()), 1);
     // Once registered, the classes cannot be registered again.
     EXPECT_EQ(toolBoxRegisterClasses(self()), 0);
+    ASSERT_EQ(mdiFixtureCreate(&frame, &client, 700, 500, 680, 460), 1);
     WNDCLASSA c = {};
-    c.lpfnWndProc = testFrameProc;
-    c.hInstance = self();
-    c.lpszClassName = "ToolBoxTestFrame";
-    RegisterClassA(&c);
     c.lpfnWndProc = paletteSpyProc;
+    c.hInstance = self();
     c.lpszClassName = "ToolBoxTestPalette";
     RegisterClassA(&c);
-    frame = CreateWindowExA(0, "ToolBoxTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 700, 500,
-                            nullptr, nullptr, self(), nullptr);
-    ASSERT_NE(frame, nullptr);
-    CLIENTCREATESTRUCT ccs = {};
-    ccs.idFirstChild = 1;
-    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 680, 460, frame,
-                             nullptr, self(), &ccs);
-    ShowWindow(frame, SW_SHOW);
-    projectSetMdiClient(client);
     paletteSpy = CreateWindowExA(0, "ToolBoxTestPalette", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, self(), nullptr);
     *paletteGetHandle(paletteToolOptions) = paletteSpy;
     // A tool box wider than its eighteen slots, clear of the frame.
@@ -233,7 +211,7 @@ class ToolBox : public ::testing::Test {
     ReleaseCapture();
     drawerCloseIfOpen();
     keysSet(false, false);
-    pump();
+    mdiPump();
   }
 };
 
@@ -255,7 +233,7 @@ TEST_F(ToolBox, WindowAsTheProgramMakesIt) {
   EXPECT_EQ(toolBoxCreate(0, 0, 100), toolBox);
   // The tool box cannot be closed.
   SendMessageA(toolBox, WM_CLOSE, 0, 0);
-  pump();
+  mdiPump();
   EXPECT_TRUE(IsWindow(toolBox));
   EXPECT_TRUE(IsWindowVisible(toolBox));
 }
@@ -536,7 +514,7 @@ TEST_F(ToolBox, DrawerIsClosedAndFreedOnce) {
       case captureLost: SetCapture(frame); break;
       case closed: SendMessageA(d, WM_CLOSE, 0, 0); break;
     }
-    pump();
+    mdiPump();
     EXPECT_FALSE(IsWindow(d)) << way;
     EXPECT_EQ(countOf("toolSelect"), 1) << way;
     EXPECT_EQ(countOf("drawerFree"), 1) << way;
@@ -643,7 +621,7 @@ TEST_F(ToolBox, HoverDrawsTheSlotUnderThePointer) {
   bool shown = false;
   for (int i = 0; i < 50 && !shown; ++i) {
     Sleep(12);
-    pump();
+    mdiPump();
     HDC screen = GetDC(nullptr);
     POINT p = slotPoint(11);
     shown = GetPixel(screen, p.x, p.y) == didiziFixtureColour("bmpTBPaintGradientSunken");
@@ -679,7 +657,7 @@ TEST_F(ToolBox, SelectionTellsTheViewTheBoxAndThePalettes) {
   HWND window = projectOpenWindow(p);
   ASSERT_NE(window, nullptr);
   SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
-  pump();
+  mdiPump();
   ASSERT_EQ(projectGetActive(), p);
   cursors = bareSetCursors;
   told = notifications;
@@ -689,7 +667,7 @@ TEST_F(ToolBox, SelectionTellsTheViewTheBoxAndThePalettes) {
   projectClearFlags(p, projectFlagModified);
   SendMessageA(window, WM_CLOSE, 0, 0);
   for (int i = 0; i < 5000 && IsWindow(window); ++i) {
-    pump();
+    mdiPump();
     Sleep(1);
   }
 }

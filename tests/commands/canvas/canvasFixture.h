@@ -17,30 +17,15 @@
 #include "shell/project/project.h"
 #include "wg/shelf.h"
 #include "wg/testing/modalSeam.h"
+#include "tests/shell/mdiFixture.h"
 #include "wg/toolkit.h"
 
 namespace canvasTest {
 
-inline HWND& frameWindow() {
-  static HWND frame = nullptr;
-  return frame;
-}
-inline HWND& clientWindow() {
-  static HWND client = nullptr;
-  return client;
-}
+inline HWND& frameWindow() { return mdiFixture().frame; }
+inline HWND& clientWindow() { return mdiFixture().client; }
 
-inline LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return clientWindow() ? DefFrameProcA(w, clientWindow(), m, wp, lp) : DefWindowProcA(w, m, wp, lp);
-}
-
-inline void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+inline void pump() { mdiPump(); }
 
 // Waits until the project's display pass has ended.
 inline void settle(Project* p) {
@@ -58,31 +43,13 @@ inline void setUpFrame() {
   blendTablesInit();
   prefsInit();
   projectWindowRegisterClass(instance);
-  WNDCLASSA c = {};
-  c.lpfnWndProc = testFrameProc;
-  c.hInstance = instance;
-  c.lpszClassName = "CanvasTestFrame";
-  RegisterClassA(&c);
-  frameWindow() = CreateWindowExA(0, "CanvasTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                                  1000, 740, nullptr, nullptr, instance, nullptr);
-  CLIENTCREATESTRUCT ccs = {};
-  ccs.idFirstChild = 1;
-  RECT r;
-  GetClientRect(frameWindow(), &r);
-  clientWindow() = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, r.right,
-                                   r.bottom, frameWindow(), nullptr, instance, &ccs);
-  ShowWindow(frameWindow(), SW_SHOW);
-  projectSetMdiClient(clientWindow());
+  mdiFixtureCreate(nullptr, nullptr);
 }
 
 inline void closeAll() {
   for (HWND w; (w = projectTableGetActiveWindow()) != nullptr;) {
-    if (Project* p = projectFromWindow(w)) projectClearFlags(p, projectFlagModified | projectFlagBusy);
-    SendMessageA(w, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 5000 && IsWindow(w); ++i) {
-      pump();
-      Sleep(1);
-    }
+    if (Project* p = projectFromWindow(w)) projectClearFlags(p, projectFlagBusy);
+    mdiCloseWindow(w);
     if (IsWindow(w)) break;
   }
 }
