@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "image/kernels.h"
+#include "image/rowLayout.h"
 #include "kvrbmt/blendFormulas.h"
 
 namespace {
@@ -17,6 +19,16 @@ uint8_t inversionTable[256];
 // Library slots in fetch order: MULTIPLY LIGHTER DARKER SCREEN HARDLIGHT SOFTLIGHT OVERLAY DODGE BURN
 // EXCLUSION DIFFERENCE ADD SUBSTRACT.
 enum { slotMultiply = 0, slotSubstract = 12 };
+
+// The row kernel that computes each library slot's formula, or -1 where only the table does.
+const int slotRowOp[blendLibraryTableCount] = {
+    blendRowMultiply, blendRowLighter, blendRowDarker, blendRowScreen, -1, -1, -1, -1, -1,
+    blendRowExclusion, blendRowDifference, blendRowAdd, blendRowSubstract};
+
+// Per slot, after each build: the row op when the loaded table equals its formula, else -1 (the
+// table is then the definition and the kernels look it up). multiplyIsFormula likewise for M.
+int slotArithmetic[slotCount];
+bool multiplyIsFormula = false;
 
 struct BlendModeEntry {
   int32_t id;
@@ -61,6 +73,16 @@ void blendTablesBuild(bool libraryLoaded) {
   uint8_t* sub = engineTables[slotSubstract];
   for (int top = 0; top < 256; ++top)
     for (int bottom = 0; bottom < 256; ++bottom) sub[top * 256 + bottom] = uint8_t(bottom > top ? bottom - top : 0);
+  // Arithmetic only where the tables are exactly their formulas.
+  static uint8_t formula[blendTableBytes];
+  for (int i = 0; i < blendLibraryTableCount; ++i) {
+    slotArithmetic[i] = -1;
+    if (slotRowOp[i] >= 0 && blendFormulaFill(blendLibraryTableNames[i], formula) &&
+        std::memcmp(formula, engineTables[i], blendTableBytes) == 0)
+      slotArithmetic[i] = slotRowOp[i];
+  }
+  slotArithmetic[normalSlot] = blendRowOpCount;
+  multiplyIsFormula = slotArithmetic[slotMultiply] == blendRowMultiply;
 }
 
 // Tables are usable even before start-up reaches blendTablesInit (for instance in tools and tests).
@@ -165,6 +187,61 @@ void layerLoop(Image* destination, const Image* mask, const Image* layerMask, co
   }
 }
 
+using namespace engineRows;
+
+// T(top, bottom) over a row: by its formula's kernel, as the top itself for Normal, or looked up.
+inline const uint8_t* blendTopRow(const EngineKernels* kernels, int op, const BlendTable* table, const uint8_t* top,
+                                  const uint8_t* bottom, uint8_t* out, size_t n) {
+  if (op == blendRowOpCount) return top;
+  if (op >= 0) {
+    kernels->blendRow[op](top, bottom, out, n);
+  } else {
+    for (size_t i = 0; i < n; ++i) out[i] = table[(top[i] << 8) | bottom[i]];
+  }
+  return out;
+}
+
+// The layer loop over interleaved rows with full ranges and the Multiply formula: for every
+// sample, m = M(w, T[s * 256 + d]) + M(255 - w, d) and d = M(a, m) + M(255 - a, d), which is the
+// table loop's result for every a (M(0, v) = 0 and M(255, v) = v). False when the layout or the
+// tables do not allow it; nothing is written then.
+template <int N, bool withLayerMask>
+bool layerRows(Image* destination, const Image* mask, const Image* layerMask, const Image* source, int opacity,
+               const BlendTable* table) {
+  if (!multiplyIsFormula) return false;
+  RowLayout d, s, m, l{};
+  if (!rowLayoutOf(destination, N, &d) || !rowLayoutOf(source, N, &s) || !sameOffsets(d, s, N) ||
+      !rowLayoutOf(mask, 1, &m) || (withLayerMask && !rowLayoutOf(layerMask, 1, &l)))
+    return false;
+  const int op = blendTableArithmeticOp(table);
+  const EngineKernels* kernels = engineKernels();
+  uint8_t weights[rowPiece], spread[rowPiece * N + 1], blended[rowPiece * N];
+  const int32_t width = destination->width;
+  for (int32_t y = 0; y < destination->height; ++y) {
+    uint8_t* dRow = d.base + y * d.stride;
+    const uint8_t* sRow = s.base + y * s.stride;
+    const uint8_t* mRow = m.base + y * m.stride;
+    const uint8_t* lRow = withLayerMask ? l.base + y * l.stride : nullptr;
+    for (int32_t x = 0; x < width; x += rowPiece) {
+      const int count = width - x < rowPiece ? width - x : rowPiece;
+      const size_t bytes = size_t(count) * N;
+      const uint8_t* a = mRow + x;
+      if (withLayerMask) {
+        kernels->mulRow(weights, a, lRow + x, size_t(count));
+        a = weights;
+      }
+      if (N > 1) {
+        expandRow(spread, a, count, N);
+        a = spread;
+      }
+      uint8_t* dp = dRow + size_t(x) * N;
+      const uint8_t* t = blendTopRow(kernels, op, table, sRow + size_t(x) * N, dp, blended, bytes);
+      kernels->layerMix(dp, t, a, opacity, bytes);
+    }
+  }
+  return true;
+}
+
 bool rangeIsFull(const uint8_t* table) {
   for (int i = 0; i < 256; ++i)
     if (table[i] != 255) return false;
@@ -186,6 +263,7 @@ int layerKernel(Image* destination, const Image* mask, const Image* layerMask, c
     full = full && rangeIsFull(objectRanges[r]) && rangeIsFull(underlyingRanges[r]);
   }
   opacity = clampByte(opacity);
+  if (full && layerRows<N, withLayerMask>(destination, mask, layerMask, source, opacity, table)) return 1;
   if (full)
     layerLoop<N, withLayerMask, true>(destination, mask, layerMask, source, opacity, objectRanges, underlyingRanges,
                                       table);
@@ -210,6 +288,14 @@ const BlendTable* blendModeGetTable(int32_t id) { return engineTables[blendModeE
 const char* blendModeGetName(int32_t id) { return blendModeEntry(id).name; }
 
 const BlendTable* blendMultiplyTable() { return engineTables[slotMultiply]; }
+
+int blendArithmeticMultiply() { return multiplyIsFormula ? 1 : 0; }
+
+int blendTableArithmeticOp(const BlendTable* table) {
+  for (int i = 0; i < slotCount; ++i)
+    if (table == engineTables[i]) return slotArithmetic[i];
+  return -1;
+}
 
 const uint8_t* blendInversionTable() { return inversionTable; }
 

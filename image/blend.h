@@ -24,6 +24,12 @@ const char* blendModeGetName(int32_t id);
 // The Multiply table: M(a, b), the scaled product of two 8-bit values.
 const BlendTable* blendMultiplyTable();
 inline uint8_t blendMul(const BlendTable* m, int a, int b) { return m[(a << 8) | b]; }
+// 1 while the loaded Multiply table is floor(a * b / 255), so that the kernels may compute it.
+int blendArithmeticMultiply();
+// For one of the engine's tables: the row op of image/kernels.h that computes it exactly (the
+// loaded table equals its formula), blendRowOpCount for Normal (the top value), -1 when only the
+// table defines it (another library's table, Overlay and the other curved modes, a foreign pointer).
+int blendTableArithmeticOp(const BlendTable* table);
 // 256-byte table, entry i = 255 - i.
 const uint8_t* blendInversionTable();
 

@@ -1,5 +1,5 @@
-// Colour fills, masked fills, the paint kernel, bitmap coverage and checkerboards, all blended by
-// table lookups.
+// Colour fills, masked fills, the paint kernel, bitmap coverage and checkerboards. The masked fill
+// and the paint kernel run the row kernels over interleaved pixels, the table lookups elsewhere.
 #include "image/fill.h"
 
 #include <algorithm>
@@ -9,7 +9,9 @@
 
 #include "image/blend.h"
 #include "image/colorModel.h"
+#include "image/kernels.h"
 #include "image/placedClip.h"
+#include "image/rowLayout.h"
 
 int fillColorToImageMode(const uint8_t* color, int32_t colorMode, int32_t imageMode, uint8_t* out) {
   if (!color || !out) return 0;
@@ -74,6 +76,65 @@ using namespace enginePlaced;
 
 uint8_t clampOpacity(int32_t opacity) { return uint8_t(std::clamp<int32_t>(opacity, 0, 255)); }
 
+using namespace engineRows;
+
+// The colour laid out as a row of count interleaved pixels.
+void colorRow(uint8_t* out, const uint8_t* c, const RowLayout& layout, int n, int count) {
+  for (int i = 0; i < count; ++i)
+    for (int k = 0; k < n; ++k) out[i * n + layout.offset[k]] = c[k];
+}
+
+// T(colour, bottom) over a row: by the mode's kernel, the colour itself for Normal, or looked up.
+const uint8_t* blendColorRow(const EngineKernels* kernels, int op, const BlendTable* table, const uint8_t* color,
+                             const uint8_t* bottom, uint8_t* out, size_t n) {
+  if (op == blendRowOpCount) return color;
+  if (op >= 0) {
+    kernels->blendRow[op](color, bottom, out, n);
+  } else {
+    for (size_t i = 0; i < n; ++i) out[i] = table[(color[i] << 8) | bottom[i]];
+  }
+  return out;
+}
+
+// The masked fill and the paint kernel over interleaved rows with the Multiply formula:
+// t = M(opacity, m); destination = M(t, T[c * 256 + b]) + M(255 - t, b), b the base sample (the
+// destination's own for the masked fill). False when the layouts do not allow it (nothing written).
+bool fillRows(Image* destination, const Image* base, const Image* mask, const uint8_t* c, const BlendTable* table,
+              int opacity) {
+  if (!blendArithmeticMultiply()) return false;
+  const int n = destination->channelCount;
+  RowLayout d, b, m;
+  if (n < 1 || n > 4 || !rowLayoutOf(destination, n, &d) || !rowLayoutOf(base, n, &b) || !sameOffsets(d, b, n) ||
+      !rowLayoutOf(mask, 1, &m))
+    return false;
+  const EngineKernels* kernels = engineKernels();
+  const int op = blendTableArithmeticOp(table);
+  uint8_t colors[rowPiece * 4], weights[rowPiece], spread[rowPiece * 4 + 1], blended[rowPiece * 4];
+  colorRow(colors, c, d, n, rowPiece);
+  for (int32_t y = 0; y < destination->height; ++y) {
+    uint8_t* dRow = d.base + y * d.stride;
+    const uint8_t* bRow = b.base + y * b.stride;
+    const uint8_t* mRow = m.base + y * m.stride;
+    for (int32_t x = 0; x < destination->width; x += rowPiece) {
+      const int count = std::min<int32_t>(rowPiece, destination->width - x);
+      const size_t bytes = size_t(count) * size_t(n);
+      const uint8_t* t = mRow + x;
+      if (opacity != 255) {
+        kernels->mulConst(weights, opacity, t, size_t(count));
+        t = weights;
+      }
+      if (n > 1) {
+        expandRow(spread, t, count, n);
+        t = spread;
+      }
+      const uint8_t* bp = bRow + size_t(x) * size_t(n);
+      const uint8_t* top = blendColorRow(kernels, op, table, colors, bp, blended, bytes);
+      kernels->lerpVar(dRow + size_t(x) * size_t(n), bp, top, t, bytes);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int imageFillChannels(Image* image, const uint32_t* components) {
@@ -123,6 +184,7 @@ int imageFillColorMasked(Image* image, const uint8_t* color, int32_t colorMode, 
   Image iv, mv;
   if (!stackView(&iv, image, r[0], w, h) || !stackView(&mv, mask, r[1], w, h)) return 0;
   const int o = clampOpacity(opacity);
+  if (fillRows(&iv, &iv, &mv, c, t, o)) return 1;
   for (int k = 0; k < iv.channelCount; ++k) {
     const BlendTable* row = t + (c[k] << 8);
     walkMasked(&iv, k, &mv, nullptr, [=](uint8_t d, uint8_t coverage) {
@@ -151,6 +213,7 @@ int imageFillColorTwoMasks(Image* destination, const Image* base, const uint8_t*
       !stackView(&mv, mask, r[2], w, h))
     return 0;
   const int o = clampOpacity(opacity);
+  if (fillRows(&dv, &bv, &mv, c, t, o)) return 1;
   for (int k = 0; k < dv.channelCount; ++k) {
     const BlendTable* row = t + (c[k] << 8);
     walkMasked(&dv, k, &mv, &bv, [=](uint8_t b, uint8_t coverage) {

@@ -1,0 +1,116 @@
+// The scalar row kernels (the reference every wider table is tested against) and the choice of
+// the table the engine runs.
+#include "image/kernels.h"
+
+#include <atomic>
+
+namespace {
+
+inline int mul255(int a, int b) { return a * b / 255; }
+
+template <typename F>
+void blendRow(const uint8_t* top, const uint8_t* bottom, uint8_t* out, size_t n, F f) {
+  for (size_t i = 0; i < n; ++i) out[i] = uint8_t(f(top[i], bottom[i]));
+}
+
+void multiplyRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRow(t, b, o, n, [](int x, int y) { return mul255(x, y); });
+}
+void screenRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRow(t, b, o, n, [](int x, int y) { return 255 - mul255(255 - x, 255 - y); });
+}
+void exclusionRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRow(t, b, o, n, [](int x, int y) { return x + y - 2 * x * y / 255; });
+}
+void differenceRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRow(t, b, o, n, [](int x, int y) { return x > y ? x - y : y - x; });
+}
+void addRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRow(t, b, o, n, [](int x, int y) { return x + y > 255 ? 255 : x + y; });
+}
+void substractRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRow(t, b, o, n, [](int x, int y) { return y > x ? y - x : 0; });
+}
+void lighterRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRow(t, b, o, n, [](int x, int y) { return x > y ? x : y; });
+}
+void darkerRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRow(t, b, o, n, [](int x, int y) { return x < y ? x : y; });
+}
+
+void lerpConst(uint8_t* out, const uint8_t* x, const uint8_t* y, int a, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = uint8_t(mul255(a, y[i]) + mul255(255 - a, x[i]));
+}
+
+void lerpVar(uint8_t* out, const uint8_t* x, const uint8_t* y, const uint8_t* a, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = uint8_t(mul255(a[i], y[i]) + mul255(255 - a[i], x[i]));
+}
+
+void layerMix(uint8_t* d, const uint8_t* t, const uint8_t* a, int w, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const int m = mul255(w, t[i]) + mul255(255 - w, d[i]);
+    d[i] = uint8_t(mul255(a[i], m) + mul255(255 - a[i], d[i]));
+  }
+}
+
+void mulRow(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = uint8_t(mul255(a[i], b[i]));
+}
+
+void mulConst(uint8_t* out, int a, const uint8_t* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = uint8_t(mul255(a, b[i]));
+}
+
+const EngineKernels* widest() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return &engineKernelsAvx2;
+#endif
+#if defined(__i386__) || defined(__x86_64__)
+  // Every processor Windows runs on has SSE2, and the program is built for it.
+  return &engineKernelsSse2;
+#else
+  return &engineKernelsScalar;
+#endif
+}
+
+std::atomic<const EngineKernels*> chosen{nullptr};
+
+}  // namespace
+
+const EngineKernels engineKernelsScalar = {
+    "scalar",
+    {multiplyRow, screenRow, exclusionRow, differenceRow, addRow, substractRow, lighterRow, darkerRow},
+    lerpConst,
+    lerpVar,
+    layerMix,
+    mulRow,
+    mulConst,
+};
+
+const EngineKernels* engineKernels() {
+  const EngineKernels* k = chosen.load(std::memory_order_acquire);
+  if (!k) {
+    k = widest();
+    chosen.store(k, std::memory_order_release);
+  }
+  return k;
+}
+
+const EngineKernels* const* engineKernelsAvailable(int* count) {
+  static const EngineKernels* list[3];
+  static int n = [] {
+    int c = 0;
+    list[c++] = &engineKernelsScalar;
+#if defined(__i386__) || defined(__x86_64__)
+    list[c++] = &engineKernelsSse2;
+#endif
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) list[c++] = &engineKernelsAvx2;
+#endif
+    return c;
+  }();
+  if (count) *count = n;
+  return list;
+}
+
+void engineKernelsUse(const EngineKernels* kernels) { chosen.store(kernels ? kernels : widest(), std::memory_order_release); }

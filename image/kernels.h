@@ -1,0 +1,47 @@
+// The engine's row kernels, one table per instruction set: every fast path of the compositor and
+// the fills is an entry here, and each table computes exactly what the scalar one does.
+//
+// Rows are runs of n bytes. M(a, b) = floor(a * b / 255), the Multiply formula; the callers use
+// these kernels only while the loaded Multiply table equals it (blendArithmeticMultiply()), and
+// a blend row only while the mode's loaded table equals its formula (blendArithmeticOp()).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+enum BlendRowOp {
+  blendRowMultiply, blendRowScreen, blendRowExclusion, blendRowDifference, blendRowAdd, blendRowSubstract,
+  blendRowLighter, blendRowDarker, blendRowOpCount
+};
+
+typedef void (*BlendRowKernel)(const uint8_t* top, const uint8_t* bottom, uint8_t* out, size_t n);
+
+struct EngineKernels {
+  const char* name;
+  // out[i] = T(top[i], bottom[i]) for the formula of the op.
+  BlendRowKernel blendRow[blendRowOpCount];
+  // out[i] = M(a, y[i]) + M(255 - a, x[i]) for one weight a.
+  void (*lerpConst)(uint8_t* out, const uint8_t* x, const uint8_t* y, int a, size_t n);
+  // out[i] = M(a[i], y[i]) + M(255 - a[i], x[i]).
+  void (*lerpVar)(uint8_t* out, const uint8_t* x, const uint8_t* y, const uint8_t* a, size_t n);
+  // The layer mix: m = M(w, t[i]) + M(255 - w, d[i]); d[i] = M(a[i], m) + M(255 - a[i], d[i]).
+  void (*layerMix)(uint8_t* d, const uint8_t* t, const uint8_t* a, int w, size_t n);
+  // out[i] = M(a[i], b[i]).
+  void (*mulRow)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n);
+  // out[i] = M(a, b[i]).
+  void (*mulConst)(uint8_t* out, int a, const uint8_t* b, size_t n);
+};
+
+extern const EngineKernels engineKernelsScalar;
+#if defined(__i386__) || defined(__x86_64__)
+extern const EngineKernels engineKernelsSse2;
+#endif
+#if defined(__x86_64__)
+extern const EngineKernels engineKernelsAvx2;
+#endif
+
+// The widest table this processor runs (chosen once).
+const EngineKernels* engineKernels();
+// Every table this processor can run, narrowest first; count in *count.
+const EngineKernels* const* engineKernelsAvailable(int* count);
+// Makes the engine use the given table (tests and benchmarks compare them); null restores the widest.
+void engineKernelsUse(const EngineKernels* kernels);

@@ -1,0 +1,37 @@
+// The AVX2 row kernels, chosen at run time where the processor has them (64-bit builds only: the
+// 32-bit Windows ABI does not keep the stack aligned for 32-byte vectors).
+#include "image/kernels.h"
+
+#if defined(__x86_64__)
+#pragma GCC target("avx2")
+// Vectors passed between the inlined helpers of this file only: no ABI crosses another file.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#include <immintrin.h>
+
+#define V __m256i
+#define VBYTES 32
+#define LOADU(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+#define STOREU(p, v) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v)
+#define ZERO() _mm256_setzero_si256()
+#define SET1_8(x) _mm256_set1_epi8(x)
+#define SET1_16(x) _mm256_set1_epi16(x)
+#define UNPACKLO8 _mm256_unpacklo_epi8
+#define UNPACKHI8 _mm256_unpackhi_epi8
+#define PACKUS16 _mm256_packus_epi16
+#define MULLO16 _mm256_mullo_epi16
+#define MULHI16U _mm256_mulhi_epu16
+#define SRLI16 _mm256_srli_epi16
+#define ADD16 _mm256_add_epi16
+#define SUB16 _mm256_sub_epi16
+#define CMPGT16 _mm256_cmpgt_epi16
+#define ADDS8U _mm256_adds_epu8
+#define SUBS8U _mm256_subs_epu8
+#define MAXU8 _mm256_max_epu8
+#define MINU8 _mm256_min_epu8
+#define OR _mm256_or_si256
+#define XOR _mm256_xor_si256
+#define KERNEL_TABLE engineKernelsAvx2
+#define KERNEL_NAME "avx2"
+#include "image/kernelsSimdBody.h"
+
+#endif

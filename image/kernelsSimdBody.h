@@ -1,0 +1,146 @@
+// The body of the SSE2 and AVX2 row kernels, written once over a vector of VBYTES bytes. The
+// including file defines V and the operations below and names the table (KERNEL_TABLE, KERNEL_NAME).
+// Bytes are widened to 16-bit lanes; M(a, b) = floor(a * b / 255) is the high half of
+// a * b * 0x8081 shifted right by 7, exact for every product of two bytes. AVX2's unpack and pack
+// both work within 128-bit halves, so the lanes come back in their order.
+// No include guard: included once per instruction set.
+
+namespace {
+
+inline V div255(V p) { return SRLI16(MULHI16U(p, SET1_16(int16_t(0x8081))), 7); }
+inline V lo16(V v) { return UNPACKLO8(v, ZERO()); }
+inline V hi16(V v) { return UNPACKHI8(v, ZERO()); }
+
+// Runs f over whole vectors, then the scalar kernel over the tail.
+template <typename F, typename Tail>
+inline void rows(size_t n, F f, Tail tail) {
+  size_t i = 0;
+  for (; i + VBYTES <= n; i += VBYTES) f(i);
+  if (i < n) tail(i, n - i);
+}
+
+template <typename Op>
+inline void blendRowWith(const uint8_t* top, const uint8_t* bottom, uint8_t* out, size_t n, BlendRowKernel tail,
+                         Op op) {
+  rows(
+      n, [&](size_t i) { STOREU(out + i, op(LOADU(top + i), LOADU(bottom + i))); },
+      [&](size_t i, size_t m) { tail(top + i, bottom + i, out + i, m); });
+}
+
+// Applies a 16-bit lane function to both halves of two byte vectors.
+template <typename Op>
+inline V wide(V x, V y, Op op) {
+  return PACKUS16(op(lo16(x), lo16(y)), op(hi16(x), hi16(y)));
+}
+
+const BlendRowKernel* scalarRows = engineKernelsScalar.blendRow;
+
+void multiplyRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRowWith(t, b, o, n, scalarRows[blendRowMultiply],
+               [](V x, V y) { return wide(x, y, [](V p, V q) { return div255(MULLO16(p, q)); }); });
+}
+void screenRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRowWith(t, b, o, n, scalarRows[blendRowScreen], [](V x, V y) {
+    const V full = SET1_8(-1);
+    return XOR(full, wide(XOR(full, x), XOR(full, y), [](V p, V q) { return div255(MULLO16(p, q)); }));
+  });
+}
+void exclusionRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRowWith(t, b, o, n, scalarRows[blendRowExclusion], [](V x, V y) {
+    return wide(x, y, [](V p, V q) {
+      // floor(2pq / 255) = 2 floor(pq / 255) + (remainder >= 128).
+      const V product = MULLO16(p, q);
+      const V quotient = div255(product);
+      const V remainder = SUB16(product, MULLO16(quotient, SET1_16(255)));
+      const V extra = CMPGT16(remainder, SET1_16(127));  // -1 where it counts
+      return ADD16(SUB16(ADD16(p, q), ADD16(quotient, quotient)), extra);
+    });
+  });
+}
+void differenceRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRowWith(t, b, o, n, scalarRows[blendRowDifference], [](V x, V y) { return OR(SUBS8U(x, y), SUBS8U(y, x)); });
+}
+void addRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRowWith(t, b, o, n, scalarRows[blendRowAdd], [](V x, V y) { return ADDS8U(x, y); });
+}
+void substractRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRowWith(t, b, o, n, scalarRows[blendRowSubstract], [](V x, V y) { return SUBS8U(y, x); });
+}
+void lighterRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRowWith(t, b, o, n, scalarRows[blendRowLighter], [](V x, V y) { return MAXU8(x, y); });
+}
+void darkerRow(const uint8_t* t, const uint8_t* b, uint8_t* o, size_t n) {
+  blendRowWith(t, b, o, n, scalarRows[blendRowDarker], [](V x, V y) { return MINU8(x, y); });
+}
+
+// M(a, y) + M(255 - a, x) on 16-bit lanes.
+inline V lerp16(V x, V y, V a) {
+  return ADD16(div255(MULLO16(a, y)), div255(MULLO16(SUB16(SET1_16(255), a), x)));
+}
+
+void lerpConst(uint8_t* out, const uint8_t* x, const uint8_t* y, int a, size_t n) {
+  const V w = SET1_16(int16_t(a));
+  rows(
+      n,
+      [&](size_t i) {
+        const V xv = LOADU(x + i), yv = LOADU(y + i);
+        STOREU(out + i, PACKUS16(lerp16(lo16(xv), lo16(yv), w), lerp16(hi16(xv), hi16(yv), w)));
+      },
+      [&](size_t i, size_t m) { engineKernelsScalar.lerpConst(out + i, x + i, y + i, a, m); });
+}
+
+void lerpVar(uint8_t* out, const uint8_t* x, const uint8_t* y, const uint8_t* a, size_t n) {
+  rows(
+      n,
+      [&](size_t i) {
+        const V xv = LOADU(x + i), yv = LOADU(y + i), av = LOADU(a + i);
+        STOREU(out + i, PACKUS16(lerp16(lo16(xv), lo16(yv), lo16(av)), lerp16(hi16(xv), hi16(yv), hi16(av))));
+      },
+      [&](size_t i, size_t m) { engineKernelsScalar.lerpVar(out + i, x + i, y + i, a + i, m); });
+}
+
+void layerMix(uint8_t* d, const uint8_t* t, const uint8_t* a, int w, size_t n) {
+  const V wv = SET1_16(int16_t(w));
+  rows(
+      n,
+      [&](size_t i) {
+        const V dv = LOADU(d + i), tv = LOADU(t + i), av = LOADU(a + i);
+        const V dl = lo16(dv), dh = hi16(dv);
+        const V ml = lerp16(dl, lo16(tv), wv), mh = lerp16(dh, hi16(tv), wv);
+        STOREU(d + i, PACKUS16(lerp16(dl, ml, lo16(av)), lerp16(dh, mh, hi16(av))));
+      },
+      [&](size_t i, size_t m) { engineKernelsScalar.layerMix(d + i, t + i, a + i, w, m); });
+}
+
+void mulRow(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n) {
+  rows(
+      n,
+      [&](size_t i) {
+        STOREU(out + i,
+               wide(LOADU(a + i), LOADU(b + i), [](V p, V q) { return div255(MULLO16(p, q)); }));
+      },
+      [&](size_t i, size_t m) { engineKernelsScalar.mulRow(out + i, a + i, b + i, m); });
+}
+
+void mulConst(uint8_t* out, int a, const uint8_t* b, size_t n) {
+  const V av = SET1_16(int16_t(a));
+  rows(
+      n,
+      [&](size_t i) {
+        const V bv = LOADU(b + i);
+        STOREU(out + i, PACKUS16(div255(MULLO16(av, lo16(bv))), div255(MULLO16(av, hi16(bv)))));
+      },
+      [&](size_t i, size_t m) { engineKernelsScalar.mulConst(out + i, a, b + i, m); });
+}
+
+}  // namespace
+
+const EngineKernels KERNEL_TABLE = {
+    KERNEL_NAME,
+    {multiplyRow, screenRow, exclusionRow, differenceRow, addRow, substractRow, lighterRow, darkerRow},
+    lerpConst,
+    lerpVar,
+    layerMix,
+    mulRow,
+    mulConst,
+};

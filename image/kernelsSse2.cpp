@@ -1,0 +1,33 @@
+// The SSE2 row kernels (every processor the 32-bit program runs on has SSE2).
+#include "image/kernels.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+
+#define V __m128i
+#define VBYTES 16
+#define LOADU(p) _mm_loadu_si128(reinterpret_cast<const __m128i*>(p))
+#define STOREU(p, v) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v)
+#define ZERO() _mm_setzero_si128()
+#define SET1_8(x) _mm_set1_epi8(x)
+#define SET1_16(x) _mm_set1_epi16(x)
+#define UNPACKLO8 _mm_unpacklo_epi8
+#define UNPACKHI8 _mm_unpackhi_epi8
+#define PACKUS16 _mm_packus_epi16
+#define MULLO16 _mm_mullo_epi16
+#define MULHI16U _mm_mulhi_epu16
+#define SRLI16 _mm_srli_epi16
+#define ADD16 _mm_add_epi16
+#define SUB16 _mm_sub_epi16
+#define CMPGT16 _mm_cmpgt_epi16
+#define ADDS8U _mm_adds_epu8
+#define SUBS8U _mm_subs_epu8
+#define MAXU8 _mm_max_epu8
+#define MINU8 _mm_min_epu8
+#define OR _mm_or_si128
+#define XOR _mm_xor_si128
+#define KERNEL_TABLE engineKernelsSse2
+#define KERNEL_NAME "sse2"
+#include "image/kernelsSimdBody.h"
+
+#endif

@@ -1,0 +1,252 @@
+// Every row kernel of every instruction set the processor has against the blend tables, and the
+// layer kernels and masked fills that use them against the table formulas, on odd widths and views.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/blend.h"
+#include "image/fill.h"
+#include "image/kernels.h"
+#include "tests/image/engineTestUtil.h"
+#include "kvrbmt/blendFormulas.h"
+
+using namespace engineTest;
+
+namespace {
+
+class Kernels : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { blendTablesInit(); }
+  void TearDown() override { engineKernelsUse(nullptr); }
+};
+
+std::vector<const EngineKernels*> kernelSets() {
+  int count = 0;
+  const EngineKernels* const* list = engineKernelsAvailable(&count);
+  return std::vector<const EngineKernels*>(list, list + count);
+}
+
+// All 65,536 (top, bottom) pairs as two rows, top = i >> 8, bottom = i & 255.
+struct Pairs {
+  std::vector<uint8_t> top, bottom;
+  Pairs() : top(65536), bottom(65536) {
+    for (int i = 0; i < 65536; ++i) {
+      top[size_t(i)] = uint8_t(i >> 8);
+      bottom[size_t(i)] = uint8_t(i);
+    }
+  }
+};
+
+const int rowOpModes[blendRowOpCount] = {blendMultiply, blendScreen,     blendExclusion, blendDifference,
+                                         blendAdd,      blendSubstract,  blendLighter,   blendDarker};
+
+int M(int a, int b) { return blendMultiplyTable()[a * 256 + b]; }
+
+// Reads of odd lengths start at odd offsets of these rows, so that every tail length is met.
+const size_t lengths[] = {65536, 65535, 1, 15, 17, 31, 33, 67};
+
+}  // namespace
+
+TEST_F(Kernels, TheLoadedTablesAreTheirFormulas) {
+  EXPECT_EQ(1, blendArithmeticMultiply());
+  for (int op = 0; op < blendRowOpCount; ++op) EXPECT_EQ(op, blendTableArithmeticOp(blendModeGetTable(rowOpModes[op])));
+  EXPECT_EQ(blendRowOpCount, blendTableArithmeticOp(blendModeGetTable(blendNormal)));
+  for (int mode : {blendOverlay, blendSoftLight, blendHardLight, blendDodge, blendBurn})
+    EXPECT_EQ(-1, blendTableArithmeticOp(blendModeGetTable(mode))) << mode;
+  std::vector<uint8_t> foreign(65536, 0);
+  EXPECT_EQ(-1, blendTableArithmeticOp(foreign.data()));
+}
+
+TEST_F(Kernels, BlendRowsEqualTheTablesForEveryPair) {
+  Pairs p;
+  for (const EngineKernels* k : kernelSets())
+    for (int op = 0; op < blendRowOpCount; ++op) {
+      SCOPED_TRACE(std::string(k->name) + " op " + std::to_string(op));
+      const BlendTable* table = blendModeGetTable(rowOpModes[op]);
+      std::vector<uint8_t> out(65536 + 1, 0xA5);
+      for (size_t n : lengths) {
+        const size_t from = (65536 - n) / 2;
+        std::fill(out.begin(), out.end(), uint8_t(0xA5));
+        k->blendRow[op](p.top.data() + from, p.bottom.data() + from, out.data(), n);
+        for (size_t i = 0; i < n; ++i)
+          ASSERT_EQ(table[p.top[from + i] * 256 + p.bottom[from + i]], out[i]) << "pair " << from + i << " n " << n;
+        ASSERT_EQ(0xA5, out[n]) << "written past the row";
+      }
+    }
+}
+
+TEST_F(Kernels, MixesEqualTheMultiplyTableForEveryPair) {
+  Pairs p;
+  std::mt19937 rng(35);
+  std::vector<uint8_t> weights(65536);
+  for (auto& w : weights) w = uint8_t(rng());
+  for (const EngineKernels* k : kernelSets()) {
+    SCOPED_TRACE(k->name);
+    std::vector<uint8_t> out(65537, 0xA5);
+    k->mulRow(out.data(), p.top.data(), p.bottom.data(), 65536);
+    for (int i = 0; i < 65536; ++i) ASSERT_EQ(M(p.top[size_t(i)], p.bottom[size_t(i)]), out[size_t(i)]) << i;
+    for (int a : {0, 1, 127, 128, 200, 254, 255}) {
+      k->mulConst(out.data(), a, p.bottom.data() + 1, 65535);
+      for (int i = 0; i < 65535; ++i) ASSERT_EQ(M(a, p.bottom[size_t(i) + 1]), out[size_t(i)]) << a << " " << i;
+      k->lerpConst(out.data(), p.bottom.data(), p.top.data(), a, 65536);
+      for (int i = 0; i < 65536; ++i)
+        ASSERT_EQ(M(a, p.top[size_t(i)]) + M(255 - a, p.bottom[size_t(i)]), out[size_t(i)]) << a << " " << i;
+    }
+    // Every weight over every pair: the weight walks the rows in its own order.
+    for (int shift : {0, 8}) {
+      for (int i = 0; i < 65536; ++i) weights[size_t(i)] = uint8_t(i >> shift) ^ uint8_t(i >> (8 - shift));
+      k->lerpVar(out.data(), p.bottom.data(), p.top.data(), weights.data(), 65536);
+      for (int i = 0; i < 65536; ++i) {
+        const int a = weights[size_t(i)];
+        ASSERT_EQ(M(a, p.top[size_t(i)]) + M(255 - a, p.bottom[size_t(i)]), out[size_t(i)]) << i;
+      }
+    }
+    for (int w : {0, 1, 100, 200, 255}) {
+      std::vector<uint8_t> d(p.bottom);
+      k->layerMix(d.data(), p.top.data(), weights.data(), w, 65535);
+      for (int i = 0; i < 65535; ++i) {
+        const int b = p.bottom[size_t(i)], a = weights[size_t(i)];
+        const int mix = M(w, p.top[size_t(i)]) + M(255 - w, b);
+        ASSERT_EQ(M(a, mix) + M(255 - a, b), d[size_t(i)]) << w << " " << i;
+      }
+      ASSERT_EQ(p.bottom[65535], d[65535]);
+    }
+  }
+}
+
+namespace {
+
+// The layer kernels' table formula with full ranges, computed pixel by pixel.
+void layerReference(Image* d, const Image* m, const Image* l, const Image* s, int opacity, const BlendTable* t) {
+  for (int32_t y = 0; y < d->height; ++y)
+    for (int32_t x = 0; x < d->width; ++x) {
+      int a = sampleAt(m, 0, x, y);
+      if (l) a = M(a, sampleAt(l, 0, x, y));
+      for (int k = 0; k < d->channelCount; ++k) {
+        uint8_t& dv = sampleAt(d, k, x, y);
+        const int mix = M(255 - opacity, dv) + M(opacity, t[sampleAt(s, k, x, y) * 256 + dv]);
+        dv = uint8_t(M(a, mix) + M(255 - a, dv));
+      }
+    }
+}
+
+// A random w x h view at a random place inside a larger image of the mode.
+struct ViewIn {
+  ImagePtr whole, view;
+  int32_t ox, oy;
+  ViewIn(int32_t mode, int32_t w, int32_t h, std::mt19937& rng) {
+    ox = int32_t(rng() % 5);
+    oy = int32_t(rng() % 3);
+    whole = makeImage(w + ox + int32_t(rng() % 4), h + oy + 1, mode);
+    fillRandom(whole.get(), rng);
+    view = makeView(whole.get(), ox, oy, w, h);
+  }
+};
+
+// Masks of one kind: random, all 0, all 255, two values.
+void shapeMask(Image* mask, int kind, std::mt19937& rng) {
+  for (int32_t y = 0; y < mask->height; ++y)
+    for (int32_t x = 0; x < mask->width; ++x) {
+      uint8_t& v = sampleAt(mask, 0, x, y);
+      v = kind == 0 ? uint8_t(rng()) : kind == 1 ? 0 : kind == 2 ? 255 : ((x + y) & 1 ? 255 : 0);
+    }
+}
+
+}  // namespace
+
+TEST_F(Kernels, LayerKernelsEqualTheTableFormulaOnViews) {
+  const int32_t modes[] = {colorModeGray, colorModeRgb, colorModeCmyk};
+  const int blends[] = {blendNormal, blendMultiply, blendScreen, blendAdd, blendSubstract, blendDifference,
+                        blendLighter, blendDarker, blendExclusion, blendOverlay, blendDodge};
+  uint8_t full[256];
+  for (auto& v : full) v = 255;
+  const uint8_t* ranges[5] = {full, full, full, full, full};
+  std::mt19937 rng(3517);
+  for (const EngineKernels* k : kernelSets()) {
+    engineKernelsUse(k);
+    for (int32_t mode : modes)
+      for (int blend : blends)
+        for (int round = 0; round < 6; ++round) {
+          const int32_t w = 1 + int32_t(rng() % 67), h = 1 + int32_t(rng() % 4);
+          const int opacity = round == 0 ? 255 : round == 1 ? 0 : int(rng() % 256);
+          const bool layered = round & 1;
+          SCOPED_TRACE(std::string(k->name) + " mode " + std::to_string(mode) + " blend " + std::to_string(blend) +
+                       " width " + std::to_string(w) + " opacity " + std::to_string(opacity));
+          ViewIn d(mode, w, h, rng), s(mode, w, h, rng), m(colorModeGray, w, h, rng), l(colorModeGray, w, h, rng);
+          shapeMask(m.view.get(), round % 4, rng);
+          ImagePtr want(imageDuplicate(d.whole.get()));
+          ImagePtr wantView = makeView(want.get(), d.ox, d.oy, w, h);
+          const BlendTable* t = blendModeGetTable(blend);
+          layerReference(wantView.get(), m.view.get(), layered ? l.view.get() : nullptr, s.view.get(), opacity, t);
+          int ok = 0;
+          Image *dv = d.view.get(), *mv = m.view.get(), *lv = l.view.get(), *sv = s.view.get();
+          if (mode == colorModeGray)
+            ok = layered ? layerKernelGrayMasked(dv, mv, lv, sv, opacity, ranges, ranges, t)
+                         : layerKernelGray(dv, mv, sv, opacity, ranges, ranges, t);
+          else if (mode == colorModeRgb)
+            ok = layered ? layerKernelRgbMasked(dv, mv, lv, sv, opacity, ranges, ranges, t)
+                         : layerKernelRgb(dv, mv, sv, opacity, ranges, ranges, t);
+          else
+            ok = layered ? layerKernelCmykMasked(dv, mv, lv, sv, opacity, ranges, ranges, t)
+                         : layerKernelCmyk(dv, mv, sv, opacity, ranges, ranges, t);
+          ASSERT_EQ(1, ok);
+          // The whole image: the view's result and nothing outside it.
+          ASSERT_TRUE(samePixels(want.get(), d.whole.get()));
+        }
+  }
+}
+
+TEST_F(Kernels, MaskedFillsEqualTheTableFormulaOnViews) {
+  const int32_t modes[] = {colorModeGray, colorModeRgb, colorModeCmyk};
+  const int blends[] = {blendNormal, blendLighter, blendMultiply, blendScreen, blendExclusion, blendHardLight};
+  const uint8_t color[4] = {201, 17, 99, 60};
+  std::mt19937 rng(1707);
+  for (const EngineKernels* k : kernelSets()) {
+    engineKernelsUse(k);
+    for (int32_t mode : modes)
+      for (int blend : blends)
+        for (int round = 0; round < 4; ++round) {
+          const int32_t w = 1 + int32_t(rng() % 67), h = 1 + int32_t(rng() % 3);
+          const int opacity = round == 0 ? 255 : int(rng() % 256);
+          SCOPED_TRACE(std::string(k->name) + " mode " + std::to_string(mode) + " blend " + std::to_string(blend) +
+                       " width " + std::to_string(w));
+          ImagePtr image = makeImage(w + 3, h + 2, mode), base = makeImage(w + 1, h + 1, mode),
+                   mask = makeImage(w + 2, h + 2, colorModeGray);
+          fillRandom(image.get(), rng);
+          fillRandom(base.get(), rng);
+          shapeMask(mask.get(), round, rng);
+          uint8_t c[4];
+          ASSERT_EQ(1, fillColorToImageMode(color, mode, mode, c));
+          const BlendTable* t = blendModeGetTable(blend);
+          // Masked fill at (2, 1) from mask (1, 1).
+          ImagePtr want(imageDuplicate(image.get()));
+          for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+              const int a = M(opacity, sampleAt(mask.get(), 0, x + 1, y + 1));
+              for (int ch = 0; ch < want->channelCount; ++ch) {
+                uint8_t& dv = sampleAt(want.get(), ch, x + 2, y + 1);
+                dv = uint8_t(M(a, t[c[ch] * 256 + dv]) + M(255 - a, dv));
+              }
+            }
+          ASSERT_EQ(1, imageFillColorMasked(image.get(), color, mode, blend, opacity, mask.get(), 2, 1, w, h, 1, 1));
+          ASSERT_TRUE(samePixels(want.get(), image.get())) << "masked fill";
+          // Paint kernel at (3, 2) from the base and mask at (1, 0), clipped by the base.
+          ImagePtr painted(imageDuplicate(image.get()));
+          const int32_t pw = std::min(w, base->width - 1), ph = std::min(h, base->height);
+          for (int32_t y = 0; y < ph && y + 2 < painted->height; ++y)
+            for (int32_t x = 0; x < pw && x + 3 < painted->width; ++x) {
+              const int a = M(opacity, sampleAt(mask.get(), 0, x + 1, y));
+              for (int ch = 0; ch < painted->channelCount; ++ch) {
+                const int b = sampleAt(base.get(), ch, x + 1, y);
+                sampleAt(painted.get(), ch, x + 3, y + 2) = uint8_t(M(a, t[c[ch] * 256 + b]) + M(255 - a, b));
+              }
+            }
+          ASSERT_EQ(1, imageFillColorTwoMasks(image.get(), base.get(), color, mode, blend, opacity, mask.get(), 3, 2,
+                                              w, h, 1, 0));
+          ASSERT_TRUE(samePixels(painted.get(), image.get())) << "paint kernel";
+        }
+  }
+}
