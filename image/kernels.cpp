@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "image/blurDivide.h"
+
 namespace {
 
 inline int mul255(int a, int b) { return a * b / 255; }
@@ -61,6 +63,17 @@ void mulConst(uint8_t* out, int a, const uint8_t* b, size_t n) {
   for (size_t i = 0; i < n; ++i) out[i] = uint8_t(mul255(a, b[i]));
 }
 
+void blurSum(const uint8_t* in, ptrdiff_t tapStride, const int32_t* taps, int tapCount, int32_t divisor,
+             float inverse, uint8_t* out, int n) {
+  const engineBlur::BlurDivider d{divisor, inverse};
+  for (int j = 0; j < n; ++j) {
+    int32_t sum = 0;
+    const uint8_t* p = in + j;
+    for (int t = 0; t < tapCount; ++t, p += tapStride) sum += int32_t(*p) * taps[t];
+    out[j] = uint8_t(engineBlur::blurDivide(d, sum));
+  }
+}
+
 const EngineKernels* widest() {
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) return &engineKernelsAvx2;
@@ -85,6 +98,7 @@ const EngineKernels engineKernelsScalar = {
     layerMix,
     mulRow,
     mulConst,
+    blurSum,
 };
 
 const EngineKernels* engineKernels() {

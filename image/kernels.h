@@ -29,6 +29,11 @@ struct EngineKernels {
   void (*mulRow)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n);
   // out[i] = M(a, b[i]).
   void (*mulConst)(uint8_t* out, int a, const uint8_t* b, size_t n);
+  // The blur's sums: out[j] = floor(sum / divisor), sum = the sum over t < tapCount of
+  // in[j + t * tapStride] * taps[t] (taps at most 255, sums below 2^24), for j < n; the division
+  // is the reciprocal one of image/blurDivide.h.
+  void (*blurSum)(const uint8_t* in, ptrdiff_t tapStride, const int32_t* taps, int tapCount, int32_t divisor,
+                  float inverse, uint8_t* out, int n);
 };
 
 extern const EngineKernels engineKernelsScalar;

@@ -30,6 +30,23 @@
 #define MINU8 _mm256_min_epu8
 #define OR _mm256_or_si256
 #define XOR _mm256_xor_si256
+#define VF __m256
+#define SET1_32 _mm256_set1_epi32
+#define ADD32 _mm256_add_epi32
+#define SUB32 _mm256_sub_epi32
+#define MADD16 _mm256_madd_epi16
+#define UNPACKLO16 _mm256_unpacklo_epi16
+#define UNPACKHI16 _mm256_unpackhi_epi16
+#define PACKS32 _mm256_packs_epi32
+#define SET1_PS _mm256_set1_ps
+#define ZERO_PS _mm256_setzero_ps
+#define CVTEPI32_PS _mm256_cvtepi32_ps
+#define CVTTPS_EPI32 _mm256_cvttps_epi32
+#define MUL_PS _mm256_mul_ps
+#define SUB_PS _mm256_sub_ps
+#define CMPGE_PS(a, b) _mm256_cmp_ps(a, b, _CMP_GE_OQ)
+#define CMPLT_PS(a, b) _mm256_cmp_ps(a, b, _CMP_LT_OQ)
+#define CASTPS_SI _mm256_castps_si256
 #define KERNEL_TABLE engineKernelsAvx2
 #define KERNEL_NAME "avx2"
 #include "image/kernelsSimdBody.h"

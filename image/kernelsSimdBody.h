@@ -133,6 +133,38 @@ void mulConst(uint8_t* out, int a, const uint8_t* b, size_t n) {
       [&](size_t i, size_t m) { engineKernelsScalar.mulConst(out + i, a, b + i, m); });
 }
 
+// The blur's sums, VBYTES outputs at a time: two taps per multiply-add of 16-bit pairs into
+// 32-bit sums held in registers over all taps, then the reciprocal division in float (every value
+// below 2^24 is exact there) and its correction.
+void blurSum(const uint8_t* in, ptrdiff_t tapStride, const int32_t* taps, int tapCount, int32_t divisor,
+             float inverse, uint8_t* out, int n) {
+  const VF inv = SET1_PS(inverse), div = SET1_PS(float(divisor));
+  int j = 0;
+  for (; j + VBYTES <= n; j += VBYTES) {
+    V s0 = ZERO(), s1 = ZERO(), s2 = ZERO(), s3 = ZERO();
+    const uint8_t* p = in + j;
+    for (int t = 0; t < tapCount; t += 2, p += 2 * tapStride) {
+      const bool pair = t + 1 < tapCount;
+      const V k = SET1_32(int32_t(uint32_t(taps[t]) | (pair ? uint32_t(taps[t + 1]) << 16 : 0u)));
+      const V a = LOADU(p), b = pair ? LOADU(p + tapStride) : a;
+      const V al = lo16(a), ah = hi16(a), bl = lo16(b), bh = hi16(b);
+      s0 = ADD32(s0, MADD16(UNPACKLO16(al, bl), k));
+      s1 = ADD32(s1, MADD16(UNPACKHI16(al, bl), k));
+      s2 = ADD32(s2, MADD16(UNPACKLO16(ah, bh), k));
+      s3 = ADD32(s3, MADD16(UNPACKHI16(ah, bh), k));
+    }
+    auto divide = [&](V sum) {
+      const VF f = CVTEPI32_PS(sum);
+      const V q = CVTTPS_EPI32(MUL_PS(f, inv));
+      const VF rest = SUB_PS(f, MUL_PS(CVTEPI32_PS(q), div));
+      // +1 where the rest reaches the divisor, -1 where it is below 0 (the masks are -1).
+      return ADD32(SUB32(q, CASTPS_SI(CMPGE_PS(rest, div))), CASTPS_SI(CMPLT_PS(rest, ZERO_PS())));
+    };
+    STOREU(out + j, PACKUS16(PACKS32(divide(s0), divide(s1)), PACKS32(divide(s2), divide(s3))));
+  }
+  if (j < n) engineKernelsScalar.blurSum(in + j, tapStride, taps, tapCount, divisor, inverse, out + j, n - j);
+}
+
 }  // namespace
 
 const EngineKernels KERNEL_TABLE = {
@@ -143,4 +175,5 @@ const EngineKernels KERNEL_TABLE = {
     layerMix,
     mulRow,
     mulConst,
+    blurSum,
 };

@@ -26,6 +26,23 @@
 #define MINU8 _mm_min_epu8
 #define OR _mm_or_si128
 #define XOR _mm_xor_si128
+#define VF __m128
+#define SET1_32 _mm_set1_epi32
+#define ADD32 _mm_add_epi32
+#define SUB32 _mm_sub_epi32
+#define MADD16 _mm_madd_epi16
+#define UNPACKLO16 _mm_unpacklo_epi16
+#define UNPACKHI16 _mm_unpackhi_epi16
+#define PACKS32 _mm_packs_epi32
+#define SET1_PS _mm_set1_ps
+#define ZERO_PS _mm_setzero_ps
+#define CVTEPI32_PS _mm_cvtepi32_ps
+#define CVTTPS_EPI32 _mm_cvttps_epi32
+#define MUL_PS _mm_mul_ps
+#define SUB_PS _mm_sub_ps
+#define CMPGE_PS _mm_cmpge_ps
+#define CMPLT_PS _mm_cmplt_ps
+#define CASTPS_SI _mm_castps_si128
 #define KERNEL_TABLE engineKernelsSse2
 #define KERNEL_NAME "sse2"
 #include "image/kernelsSimdBody.h"
