@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "image/blend.h"
+#include "image/rowLayout.h"
 
 namespace {
 
@@ -50,8 +52,39 @@ bool indicesWithin(const Image* image, int count) {
 
 // The conversion loop of one mode pair: f turns the NS source samples of a pixel into the ND values
 // an unmasked copy writes; the masked form weighs them against the samples already there.
+// The same loop over interleaved pixels: one pointer per image, each channel at its offset.
+template <int NS, int ND, bool masked, typename F>
+bool convertRows(const Image* source, Image* destination, const Image* mask, F& f) {
+  using namespace engineRows;
+  RowLayout sl, dl, ml{};
+  if (!rowLayoutOf(source, NS, &sl) || !rowLayoutOf(destination, ND, &dl) || (masked && !rowLayoutOf(mask, 1, &ml)))
+    return false;
+  const int32_t width = source->width, height = source->height;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* sp = sl.base + y * sl.stride;
+    uint8_t* dp = dl.base + y * dl.stride;
+    const uint8_t* mp = masked ? ml.base + y * ml.stride : nullptr;
+    for (int32_t x = 0; x < width; ++x, sp += NS, dp += ND) {
+      uint8_t sv[NS], dv[ND];
+      for (int k = 0; k < NS; ++k) sv[k] = sp[sl.offset[k]];
+      f(sv, dv);
+      if (masked) {
+        const int w = mp[x];
+        for (int k = 0; k < ND; ++k) {
+          uint8_t& out = dp[dl.offset[k]];
+          out = uint8_t((dv[k] * w + (255 - w) * out) / 255);
+        }
+      } else {
+        for (int k = 0; k < ND; ++k) dp[dl.offset[k]] = dv[k];
+      }
+    }
+  }
+  return true;
+}
+
 template <int NS, int ND, bool masked, typename F>
 void convertLoop(const Image* source, Image* destination, const Image* mask, F f) {
+  if (convertRows<NS, ND, masked>(source, destination, mask, f)) return;
   Channel s[NS], d[ND], m{};
   const int32_t width = source->width, height = source->height;
   for (int k = 0; k < NS; ++k) s[k] = channelOf(source, k);
@@ -92,12 +125,60 @@ struct Share {
   int dx, dy, weight, divisor;
 };
 
-const Share floydSteinbergShares[] = {{1, 0, 7, 16}, {-1, 1, 3, 16}, {1, 1, 1, 16}, {0, 1, 5, 16}};
-const Share burkesShares[] = {{1, 0, 1, 4},   {2, 0, 1, 8}, {-2, 1, 1, 16}, {-1, 1, 1, 8},
-                              {0, 1, 1, 4},   {1, 1, 1, 8}, {2, 1, 1, 16}};
-const Share stuckiShares[] = {{1, 0, 8, 42},  {2, 0, 4, 42},  {-2, 1, 1, 21}, {-1, 1, 4, 42},
-                              {0, 1, 8, 42},  {1, 1, 4, 42},  {2, 1, 1, 21},  {-2, 2, 1, 42},
-                              {-1, 2, 1, 21}, {0, 2, 4, 42},  {1, 2, 1, 21},  {2, 2, 1, 42}};
+// The weights of each method as types, so that every share's division is by a constant.
+struct FloydSteinberg {
+  static constexpr int rows = 2, count = 4;
+  static constexpr Share shares[count] = {{1, 0, 7, 16}, {-1, 1, 3, 16}, {1, 1, 1, 16}, {0, 1, 5, 16}};
+};
+struct Burkes {
+  static constexpr int rows = 2, count = 7;
+  static constexpr Share shares[count] = {{1, 0, 1, 4},   {2, 0, 1, 8}, {-2, 1, 1, 16}, {-1, 1, 1, 8},
+                                          {0, 1, 1, 4},   {1, 1, 1, 8}, {2, 1, 1, 16}};
+};
+struct Stucki {
+  static constexpr int rows = 3, count = 12;
+  static constexpr Share shares[count] = {{1, 0, 8, 42},  {2, 0, 4, 42},  {-2, 1, 1, 21}, {-1, 1, 4, 42},
+                                          {0, 1, 8, 42},  {1, 1, 4, 42},  {2, 1, 1, 21},  {-2, 2, 1, 42},
+                                          {-1, 2, 1, 21}, {0, 2, 4, 42},  {1, 2, 1, 21},  {2, 2, 1, 42}};
+};
+
+// Adds share I of the error to its neighbour and goes on with share I + 1: unrolled, so each
+// weight and divisor is a constant of the code.
+template <typename Method, int I = 0>
+inline void diffuse(uint8_t* const* slots, int32_t x, int32_t y, int32_t width, int32_t height, int er, int eg,
+                    int eb) {
+  if constexpr (I < Method::count) {
+    constexpr Share s = Method::shares[I];
+    const int32_t nx = x + s.dx, ny = y + s.dy;
+    if (nx >= 0 && nx < width && ny < height) {
+      uint8_t* t = slots[s.dy] + 3 * nx;
+      t[0] = clampByte(t[0] + er * s.weight / s.divisor);
+      t[1] = clampByte(t[1] + eg * s.weight / s.divisor);
+      t[2] = clampByte(t[2] + eb * s.weight / s.divisor);
+    }
+    diffuse<Method, I + 1>(slots, x, y, width, height, er, eg, eb);
+  }
+}
+
+// Error diffusion over the working rows (red, green, blue per pixel; image row y in slot y % rows).
+template <typename Method>
+void diffuseRows(uint8_t* work, const uint8_t* map, const uint8_t* palette, int32_t width, int32_t height,
+                 uint8_t* out0, ptrdiff_t dStride, int32_t dStep, const std::function<void(int32_t)>& loadRow) {
+  constexpr int rows = Method::rows;
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* slots[rows];
+    for (int i = 0; i < rows; ++i) slots[i] = work + size_t((y + i) % rows) * size_t(width) * 3;
+    uint8_t* out = out0 + y * dStride;
+    for (int32_t x = 0; x < width; ++x, out += dStep) {
+      const uint8_t* v = slots[0] + 3 * x;
+      int index = map[mapCell(v[0], v[1], v[2])];
+      *out = uint8_t(index);
+      const uint8_t* e = palette + 3 * index;
+      diffuse<Method>(slots, x, y, width, height, v[0] - e[0], v[1] - e[1], v[2] - e[2]);
+    }
+    if (y + rows < height) loadRow(y + rows);
+  }
+}
 
 // RGB source view to palette destination view of the same size. 0 when the destination has no
 // palette or the working rows cannot be allocated (nothing is written then).
@@ -124,15 +205,9 @@ int rgbToPalette(const Image* source, Image* destination, uint32_t operation) {
     map[i] = uint8_t(paletteNearestIndex((i & 15) * 16, i & 0xF0, ((i >> 8) & 15) * 16, nullptr, nullptr, nullptr,
                                          palette, n));
 
-  const Share* shares = nullptr;
-  int shareCount = 0, rows = 2;
-  switch ((operation >> 16) & 0xFF) {
-    case 1: shares = burkesShares; shareCount = 7; break;
-    case 2: shares = floydSteinbergShares; shareCount = 4; break;
-    case 3: shares = stuckiShares; shareCount = 12; rows = 3; break;
-    default: break;
-  }
-  if (!shares) {
+  const int method = int((operation >> 16) & 0xFF);
+  const int rows = method == 3 ? 3 : 2;
+  if (method < 1 || method > 3) {
     convertLoop<3, 1, false>(source, destination, nullptr,
                              [&](const uint8_t* s, uint8_t* o) { o[0] = map[mapCell(s[0], s[1], s[2])]; });
     return 1;
@@ -154,27 +229,10 @@ int rgbToPalette(const Image* source, Image* destination, uint32_t operation) {
     }
   };
   for (int32_t y = 0; y < rows && y < height; ++y) loadRow(y);
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* row = slot(y);
-    uint8_t* out = d.p + y * dStride;
-    for (int32_t x = 0; x < width; ++x, out += d.step) {
-      const uint8_t* v = row + 3 * x;
-      int index = map[mapCell(v[0], v[1], v[2])];
-      *out = uint8_t(index);
-      const uint8_t* e = palette + 3 * index;
-      int er = v[0] - e[0], eg = v[1] - e[1], eb = v[2] - e[2];
-      for (int i = 0; i < shareCount; ++i) {
-        const Share& s = shares[i];
-        int32_t nx = x + s.dx, ny = y + s.dy;
-        if (nx < 0 || nx >= width || ny >= height) continue;
-        uint8_t* t = slot(ny) + 3 * nx;
-        t[0] = clampByte(t[0] + er * s.weight / s.divisor);
-        t[1] = clampByte(t[1] + eg * s.weight / s.divisor);
-        t[2] = clampByte(t[2] + eb * s.weight / s.divisor);
-      }
-    }
-    if (y + rows < height) loadRow(y + rows);
-  }
+  const std::function<void(int32_t)> load = loadRow;
+  if (method == 1) diffuseRows<Burkes>(work, map, palette, width, height, d.p, dStride, d.step, load);
+  else if (method == 2) diffuseRows<FloydSteinberg>(work, map, palette, width, height, d.p, dStride, d.step, load);
+  else diffuseRows<Stucki>(work, map, palette, width, height, d.p, dStride, d.step, load);
   std::free(work);
   return 1;
 }
