@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the benchmarks against their peers (pixman, libvips; installed when missing) without
+# sanitizers, at the program's optimisation level, and prints the goal ratios ("xPeer": the peer's
+# time over ours; "xMemcpy": memcpy of the same bytes over ours). Extra arguments go to the
+# benchmark program, e.g. --benchmark_filter=blur.
+set -u
+cd "$(dirname "$0")/.."
+. scripts/setup.sh
+ardSetup || { echo "set-up failed"; exit 1; }
+sudo=""
+[ "$(id -u)" = 0 ] || sudo="sudo"
+missing=""
+for p in libpixman-1-dev libvips-dev pkg-config; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "installing:$missing"
+  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null \
+    || { echo "could not install$missing"; exit 1; }
+fi
+mkdir -p build
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARD_SANITIZE=OFF >build/bench.log 2>&1 \
+  && cmake --build build/bench -j"${ARD_JOBS:-6}" --target engineBench >>build/bench.log 2>&1 \
+  || { tail -40 build/bench.log; echo "benchmark build failed"; exit 1; }
+echo "== native ($(uname -m))"
+build/bench/bench/engineBench --benchmark_counters_tabular=true "$@"
