@@ -413,7 +413,7 @@ TEST_F(ProjectCommands, DamagedFilesShowTheMessageAndOpenNothing) {
     if (shown == 2) EXPECT_STREQ(wgSeamShownAt(0).text, "Error in project file!\nCannot find server.") << d.name;
     EXPECT_STREQ(wgSeamShownAt(shown - 1).text, "Project file error!") << d.name;
     EXPECT_STREQ(wgSeamShownAt(shown - 1).title, "Ardentia") << d.name;
-    closeAll();
+    mdiCloseAll();
   }
   remove(path.c_str());
 }
