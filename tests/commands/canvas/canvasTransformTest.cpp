@@ -196,6 +196,8 @@ TEST_F(CanvasTransform, EveryFailedAllocationLeavesTheProjectAsItWas) {
   Object* a = addObject(p, rasterObject(1, 2, 5, 5, colorModeRgb, 1));
   objectSetLayerMask(a, imageCreate(5, 5, colorModeGray));
   addObject(p, rasterObject(6, 2, 9, 5, colorModeRgb, 2));
+  // The first display pass makes and frees images of its own: it ends first.
+  settle(p);
   ProjectSnapshot before = snapshotOf(p);
   for (int objectsToo = 0; objectsToo < 2; ++objectsToo) {
     for (int n = 0;; ++n) {
@@ -212,6 +214,7 @@ TEST_F(CanvasTransform, EveryFailedAllocationLeavesTheProjectAsItWas) {
         historyUndo(p);
         expectSame(before, snapshotOf(p));
         historyClear(p);
+        settle(p);
         break;
       }
       expectSame(before, snapshotOf(p));

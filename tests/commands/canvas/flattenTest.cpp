@@ -109,6 +109,8 @@ TEST_F(Flatten, EveryFailedAllocationLeavesTheProjectAsItWas) {
   Project* p = hiddenPair(&v, &h);
   ASSERT_NE(p, nullptr);
   objectSetName(h, "hidden");
+  // The first display pass makes and frees images of its own: it ends first.
+  settle(p);
   ProjectSnapshot before = snapshotOf(p);
   int64_t objects = objectLiveAllocationCount(), images = imageLiveAllocationCount();
   for (int n = 0; n < 8; ++n) {
