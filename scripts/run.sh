@@ -15,7 +15,7 @@ if [ ! -f "$program" ]; then
 fi
 if [ -z "${DISPLAY:-}" ]; then
   trap ardStopXvfb EXIT
-  ardStartXvfb
+  ardStartXvfb || exit 1
   echo "No display: started a virtual display at $DISPLAY."
 fi
 ardWinePrefix "$root/build/win"

@@ -21,17 +21,30 @@ ardSetup() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null || return 1
 }
 
-# Starts Xvfb at 1280x1024x24 on a free display number; sets DISPLAY and ARD_XVFB_PID.
+# Starts Xvfb at 1280x1024x24 on a free display number; sets DISPLAY and ARD_XVFB_PID. Xvfb picks
+# the number itself and writes it once it accepts clients (-displayfd), so two starts at the same
+# time never take the same display.
 ardStartXvfb() {
-  local n=90
-  while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local file
+  file=$(mktemp) || return 1
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$file" >/dev/null 2>&1 &
   ARD_XVFB_PID=$!
-  local i
-  for i in $(seq 1 100); do
-    [ -e /tmp/.X11-unix/X$n ] && break
+  local i n=""
+  for i in $(seq 1 300); do
+    # The number is complete once its line is ended.
+    if [ "$(wc -l <"$file")" -ge 1 ]; then
+      n=$(head -n 1 "$file")
+      break
+    fi
+    kill -0 "$ARD_XVFB_PID" 2>/dev/null || break
     sleep 0.1
   done
+  rm -f "$file"
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start"
+    ardStopXvfb
+    return 1
+  fi
   export DISPLAY=:$n
 }
 
@@ -43,9 +56,9 @@ ardStopXvfb() {
   fi
 }
 
-# Makes the private Wine prefix of a Windows build once.
+# Makes the Wine prefix once: WINEPREFIX when it is set, else the private one of the build folder.
 ardWinePrefix() {
-  export WINEPREFIX="$1/wineprefix"
+  export WINEPREFIX="${WINEPREFIX:-$1/wineprefix}"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -31,11 +31,14 @@ echo "== Windows build"
 trap 'ardStopXvfb; wineserver -k >/dev/null 2>&1' EXIT
 if cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/win.log 2>&1 \
    && cmake --build build/win -j"$jobs" >>build/win.log 2>&1; then
-  ardStartXvfb
-  ardWinePrefix "$root/build/win"
-  ardWineStart
-  # One test program at a time: the window tests share one display, its focus and its pointer.
-  (cd build/win && ctest --output-on-failure --timeout 600) || status=1
+  if ardStartXvfb; then
+    ardWinePrefix "$root/build/win"
+    ardWineStart
+    # One test program at a time: the window tests share one display, its focus and its pointer.
+    (cd build/win && ctest --output-on-failure --timeout 600) || status=1
+  else
+    status=1
+  fi
 else
   tail -60 build/win.log; echo "Windows build failed"; status=1
 fi

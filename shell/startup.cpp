@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+#include <string>
+
 #include "host/pluginStartup.h"
 #include "host/raxoLibrary.h"
 #include "host/serverRegistry.h"
@@ -45,6 +48,9 @@ int systemMessageBox(HWND owner, const char* text, const char* caption, UINT typ
   return MessageBoxA(owner, text, caption, type);
 }
 StartupMessageBoxProc messageBoxProc = systemMessageBox;
+int failingStep = startupStepNone;
+
+bool stepFails(int step) { return failingStep == step; }
 
 int classRegister(const char* name, WNDPROC proc, UINT style, int extraBytes, HICON icon, HCURSOR cursor, const char* menu) {
   WNDCLASSA c = {};
@@ -93,22 +99,28 @@ int startupAbandon(const Started& started) {
   return 0;
 }
 
-// Steps 14 to 16: the screen window, the main frame inside it, the menus and the MDI client.
+// Steps 14 to 16: the screen window, the main frame inside it, the menus and the MDI client; the
+// step that failed, or startupStepNone.
 int windowsCreate() {
   int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  screenWindow = CreateWindowExA(0, "MainScreenClass", "Ardentia", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
-                                 programInstance, nullptr);
-  if (!screenWindow) return 0;
-  frameWindow = CreateWindowExA(0, "MainWindowClass", "", WS_CHILD, 0, 0, width, height, screenWindow, nullptr,
-                                programInstance, nullptr);
-  if (!frameWindow) return 0;
+  if (!stepFails(startupStepScreenWindow))
+    screenWindow = CreateWindowExA(0, "MainScreenClass", "Ardentia", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                   programInstance, nullptr);
+  if (!screenWindow) return startupStepScreenWindow;
+  if (!stepFails(startupStepFrame))
+    frameWindow = CreateWindowExA(0, "MainWindowClass", "", WS_CHILD, 0, 0, width, height, screenWindow, nullptr,
+                                  programInstance, nullptr);
+  if (!frameWindow) return startupStepFrame;
   SetWindowLongA(screenWindow, GWL_STYLE, WS_CLIPCHILDREN | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
   SetWindowLongA(frameWindow, GWL_STYLE, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
   ShowWindow(screenWindow, SW_SHOWMAXIMIZED);
   ShowWindow(frameWindow, SW_SHOWNORMAL);
 
-  HMENU menu = LoadMenuA(programInstance, MAKEINTRESOURCEA(101));
-  if (!mainMenusTake(menu, &mainMenus)) return 0;
+  HMENU menu = stepFails(startupStepMenus) ? nullptr : LoadMenuA(programInstance, MAKEINTRESOURCEA(101));
+  if (!mainMenusTake(menu, &mainMenus)) {
+    if (menu) DestroyMenu(menu);
+    return startupStepMenus;
+  }
   importMenuBuild(mainMenus.import);
   exportMenuBuild(mainMenus.exportMenu);
   filterMenuBuild(mainMenus.fx);
@@ -116,17 +128,53 @@ int windowsCreate() {
   CLIENTCREATESTRUCT client = {};
   client.hWindowMenu = mainMenus.window;
   client.idFirstChild = 1;
-  mdiClient = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, frameWindow, nullptr,
-                              programInstance, &client);
-  if (!mdiClient) return 0;
+  if (!stepFails(startupStepMdiClient))
+    mdiClient = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, frameWindow, nullptr,
+                                programInstance, &client);
+  if (!mdiClient) return startupStepMdiClient;
   SetClassLongPtrA(mdiClient, GCLP_HBRBACKGROUND, (LONG_PTR)wgGetSysColorBrush(21));
   // The frame had its size before the client existed: lay the client out now.
   SendMessageA(frameWindow, WM_SIZE, 0, 0);
-  return 1;
+  return startupStepNone;
+}
+
+// A failed step ends start-up: one line naming it on standard output (also when no box can be shown,
+// as without a display), then its box.
+void startupReport(int step) {
+  std::printf("start-up failed: %s\n", startupStepName(step));
+  std::fflush(stdout);
+  // The display checks and the 'Math' scan have shown their own messages.
+  if (step != startupStepDisplay && step != startupStepMath) {
+    std::string text = std::string("Unable to start: ") + startupStepName(step);
+    messageBoxProc(nullptr, text.c_str(), startupFatalCaption, MB_OK | MB_ICONSTOP);
+  }
+}
+
+int startupFail(int step, const Started& started) {
+  startupReport(step);
+  return startupAbandon(started);
 }
 
 }  // namespace
+
+const char* startupStepName(int step) {
+  switch (step) {
+    case startupStepDisplay: return "the display";
+    case startupStepMessages: return "the palette messages";
+    case startupStepBitmapLibrary: return "DIDIZI.dll";
+    case startupStepWindowClasses: return "the window classes";
+    case startupStepImageLibrary: return "RAXO.DLL";
+    case startupStepMath: return "the 'Math' server";
+    case startupStepScreenWindow: return "the screen window";
+    case startupStepFrame: return "the main frame";
+    case startupStepMenus: return "the main menu";
+    case startupStepMdiClient: return "the MDI client";
+  }
+  return "";
+}
+
+void startupSetFailingStep(int step) { failingStep = step; }
 
 int mainMenusTake(HMENU menu, MainMenus* out) {
   if (!menu || !out) return 0;
@@ -209,39 +257,45 @@ int startupRun(HINSTANCE instance) {
   programInstance = instance;
   programSetModule(instance);
 
-  // 1, 2: the display.
+  Started started;
+  // 1, 2: the display (as one too narrow when the step is made to fail).
   HDC screenDc = GetDC(nullptr);
-  int depth = GetDeviceCaps(screenDc, BITSPIXEL);
-  ReleaseDC(nullptr, screenDc);
-  if (!displayReport(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), depth)) return 0;
+  int depth = screenDc ? GetDeviceCaps(screenDc, BITSPIXEL) : 0;
+  if (screenDc) ReleaseDC(nullptr, screenDc);
+  int screenWidth = stepFails(startupStepDisplay) ? 1023 : GetSystemMetrics(SM_CXSCREEN);
+  if (!displayReport(screenWidth, GetSystemMetrics(SM_CYSCREEN), depth))
+    return startupFail(startupStepDisplay, started);
   // 3 to 5: messages, the bitmap library, the blend tables.
-  if (!messagesRegister()) return 0;
-  if (!agrLibraryLoad()) return 0;
+  if (!messagesRegister() || stepFails(startupStepMessages)) return startupFail(startupStepMessages, started);
+  if (stepFails(startupStepBitmapLibrary) || !agrLibraryLoad()) return startupFail(startupStepBitmapLibrary, started);
   blendTablesInit();
   // 6: classes, cursors, the toolkit.
-  if (!classesRegister()) return 0;
+  if (stepFails(startupStepWindowClasses) || !classesRegister())
+    return startupFail(startupStepWindowClasses, started);
   cursorsLoad();
   wgInit(instance);
   HCURSOR arrow = cursorTable[cursorSlotArrow];
   const int arrowSlots[] = {2, 1, 8, 9, 7};
   for (int slot : arrowSlots) wgSetCursor(slot, arrow, 0);
-  if (!classRegister("ProjectChildClass", canvasWndProc, CS_DBLCLKS, 0, nullptr, arrow, nullptr)) return 0;
-  if (!classRegister("RulerClass", rulerWndProc, CS_DBLCLKS, 0, nullptr, arrow, nullptr)) return 0;
+  if (!classRegister("ProjectChildClass", canvasWndProc, CS_DBLCLKS, 0, nullptr, arrow, nullptr) ||
+      !classRegister("RulerClass", rulerWndProc, CS_DBLCLKS, 0, nullptr, arrow, nullptr))
+    return startupFail(startupStepWindowClasses, started);
   // 7 to 9: the transform frame's cursors, the image-file library, the plug-in host.
   transformFrameLoadCursors();
-  Started started;
-  raxoSession = raxoStartup();
-  if (!raxoSession) return 0;
+  raxoSession = stepFails(startupStepImageLibrary) ? nullptr : raxoStartup();
+  if (!raxoSession) return startupFail(startupStepImageLibrary, started);
   started.raxo = true;
   hostSetModule(instance);
   hostStart();
   started.host = true;
   // 10, 11: the splash scans the plug-in folders; without 'Math' the program ends.
   aboutBoxShow(0, 0, 0);
-  if (mathSuiteIsMissing()) return startupAbandon(started);
+  if (mathSuiteIsMissing()) return startupFail(startupStepMath, started);
   // 13 to 16: the accelerators and the windows.
   accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(acceleratorTableId));
-  if (!windowsCreate()) {
+  if (int failed = windowsCreate()) {
+    // The box before the windows go: the frame's end posts the quit that would close it at once.
+    startupReport(failed);
     if (screenWindow) DestroyWindow(screenWindow);
     screenWindow = frameWindow = mdiClient = nullptr;
     return startupAbandon(started);
@@ -250,7 +304,8 @@ int startupRun(HINSTANCE instance) {
   InitCommonControls();
   prefsInit();
   // 20: the tool box row along the bottom of the screen window.
-  int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  int screenHeight = GetSystemMetrics(SM_CYSCREEN);
   HWND toolBox = toolBoxCreate(-1, screenHeight - toolBoxGetHeight() - 1, screenWidth + 2);
   if (toolBox) {
     SetParent(toolBox, screenWindow);

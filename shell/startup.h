@@ -40,6 +40,28 @@ int messageLoopRunFor(HWND frame, HWND client, HACCEL table);
 // The whole life of the program: start-up, the loop and shutdown; the exit code.
 int startupRun(HINSTANCE instance);
 
+// The start-up steps that end the program when they fail. Each failure writes "start-up failed: "
+// and the step's name as one line on standard output and shows a message box: the display checks'
+// and the 'Math' scan's own, else "Unable to start: " and the step's name.
+enum StartupStep {
+  startupStepNone = 0,
+  startupStepDisplay,
+  startupStepMessages,
+  startupStepBitmapLibrary,
+  startupStepWindowClasses,
+  startupStepImageLibrary,
+  startupStepMath,
+  startupStepScreenWindow,
+  startupStepFrame,
+  startupStepMenus,
+  startupStepMdiClient,
+  startupStepCount
+};
+const char* startupStepName(int step);
+// For tests: that step fails as if its call had failed (startupStepNone for none). The 'Math' step
+// is not among them: it fails when the server is missing.
+void startupSetFailingStep(int step);
+
 // Shows the messages of the display checks for that size and depth (size first); 1 when the
 // display will do.
 int displayReport(int width, int height, int bitsPerPixel);

@@ -93,7 +93,7 @@ struct ProgramRun {
   PROCESS_INFORMATION process = {};
   std::string folder, outputPath;
 
-  bool start(const std::string& programFolder) {
+  bool start(const std::string& programFolder, const char* program = "Ardentia.exe", const char* arguments = "") {
     folder = programFolder;
     outputPath = folder + "\\stdout.txt";
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
@@ -106,8 +106,9 @@ struct ProgramRun {
     si.hStdOutput = out;
     si.hStdError = out;
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::string exe = folder + "\\Ardentia.exe";
+    std::string exe = folder + "\\" + program;
     std::string commandLine = "\"" + exe + "\"";
+    if (arguments[0]) commandLine += std::string(" ") + arguments;
     // Started from another folder: the program must find its pieces in its own folder.
     std::string elsewhere = fixtureRoot();
     BOOL ok = CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, elsewhere.c_str(), &si,
@@ -348,6 +349,32 @@ void click() {
   Sleep(300);
 }
 
+// How often the output holds that whole line.
+int lineCount(const std::string& output, const std::string& line) {
+  int count = 0;
+  size_t at = 0;
+  while (at < output.size()) {
+    size_t end = output.find('\n', at);
+    if (end == std::string::npos) end = output.size();
+    std::string l = output.substr(at, end - at);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l == line) ++count;
+    at = end + 1;
+  }
+  return count;
+}
+
+// A start that fails: its box is answered, the program ends with 0 and has said which step failed.
+void expectFailedStart(ProgramRun& run, const char* caption, const char* text, const char* line) {
+  Box box;
+  ASSERT_TRUE(boxAnswer(run, caption, box)) << line << "\n" << run.output();
+  EXPECT_NE(box.texts.find(text), std::string::npos) << box.texts;
+  ASSERT_TRUE(run.exited(30000)) << line;
+  EXPECT_EQ(run.exitCode(), 0u);
+  EXPECT_EQ(windowOf(run.process.dwProcessId, "MainScreenClass"), nullptr);
+  EXPECT_EQ(lineCount(run.output(), line), 1) << run.output();
+}
+
 }  // namespace
 
 TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
@@ -418,16 +445,16 @@ TEST(ProgramStartup, ComesUpAndShutsDownWhenClosed) {
   EXPECT_LT(started, stopped);
 }
 
-TEST(ProgramStartup, WithoutTheBitmapLibraryEndsSilently) {
+TEST(ProgramStartup, WithoutTheBitmapLibraryEndsWithItsMessage) {
   std::string folder = fixtureMake("noDidizi");
   ASSERT_TRUE(DeleteFileA((folder + "\\DIDIZI.dll").c_str()));
   // A DIDIZI.dll in the folder the program is started from must not be taken instead.
   CopyFileA((programFolder() + "\\DIDIZI.dll").c_str(), (fixtureRoot() + "\\DIDIZI.dll").c_str(), FALSE);
   ProgramRun run;
   ASSERT_TRUE(run.start(folder));
-  ASSERT_TRUE(run.exited(30000));
-  EXPECT_EQ(run.exitCode(), 0u);
-  EXPECT_EQ(windowOf(run.process.dwProcessId, nullptr), nullptr);
+  expectFailedStart(run, "Ardentia Fatal Error", "Unable to start: DIDIZI.dll", "start-up failed: DIDIZI.dll");
+  // It ended before the host was started.
+  EXPECT_EQ(run.output().find("host started"), std::string::npos) << run.output();
   DeleteFileA((fixtureRoot() + "\\DIDIZI.dll").c_str());
 }
 
@@ -446,6 +473,7 @@ TEST(ProgramStartup, WithoutMathEndsWithItsMessage) {
   EXPECT_EQ(windowOf(run.process.dwProcessId, "MainScreenClass"), nullptr);
   // What had been started is released on the way out.
   EXPECT_NE(run.output().find("host shutdown"), std::string::npos) << run.output();
+  EXPECT_EQ(lineCount(run.output(), "start-up failed: the 'Math' server"), 1) << run.output();
 }
 
 TEST(ProgramStartup, WhenTheImageLibraryRefusesToStart) {
@@ -455,9 +483,7 @@ TEST(ProgramStartup, WhenTheImageLibraryRefusesToStart) {
                         (folder + "\\RAXO.DLL").c_str(), FALSE));
   ProgramRun run;
   ASSERT_TRUE(run.start(folder));
-  ASSERT_TRUE(run.exited(30000));
-  EXPECT_EQ(run.exitCode(), 0u);
-  EXPECT_EQ(windowOf(run.process.dwProcessId, nullptr), nullptr);
+  expectFailedStart(run, "Ardentia Fatal Error", "Unable to start: RAXO.DLL", "start-up failed: RAXO.DLL");
   // The host is started after the image-file library: it never ran.
   EXPECT_EQ(run.output().find("host started"), std::string::npos) << run.output();
 }
@@ -467,9 +493,43 @@ TEST(ProgramStartup, WithoutTheImageLibraryEnds) {
   ASSERT_TRUE(DeleteFileA((folder + "\\RAXO.DLL").c_str()));
   ProgramRun run;
   ASSERT_TRUE(run.start(folder));
-  ASSERT_TRUE(run.exited(30000));
-  EXPECT_EQ(run.exitCode(), 0u);
-  EXPECT_EQ(windowOf(run.process.dwProcessId, "MainScreenClass"), nullptr);
+  expectFailedStart(run, "Ardentia Fatal Error", "Unable to start: RAXO.DLL", "start-up failed: RAXO.DLL");
+}
+
+// Every other step that can end start-up, made to fail in turn in a build of the program whose
+// command line names the failing step.
+TEST(ProgramStartup, EachFailingStepEndsWithItsBoxAndLine) {
+  std::string folder = fixtureMake("failingSteps");
+  ASSERT_TRUE(CopyFileA((programFolder() + "\\..\\tests\\startupSeamProgram.exe").c_str(),
+                        (folder + "\\startupSeamProgram.exe").c_str(), FALSE));
+  struct Case {
+    const char* step;
+    const char* text;
+    const char* line;
+    bool hostStarted;
+  } cases[] = {
+      {"1", "Too low resolution!", "start-up failed: the display", false},
+      {"2", "Unable to start: the palette messages", "start-up failed: the palette messages", false},
+      {"3", "Unable to start: DIDIZI.dll", "start-up failed: DIDIZI.dll", false},
+      {"4", "Unable to start: the window classes", "start-up failed: the window classes", false},
+      {"5", "Unable to start: RAXO.DLL", "start-up failed: RAXO.DLL", false},
+      {"7", "Unable to start: the screen window", "start-up failed: the screen window", true},
+      {"8", "Unable to start: the main frame", "start-up failed: the main frame", true},
+      {"9", "Unable to start: the main menu", "start-up failed: the main menu", true},
+      {"10", "Unable to start: the MDI client", "start-up failed: the MDI client", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ProgramRun run;
+    ASSERT_TRUE(run.start(folder, "startupSeamProgram.exe", c.step));
+    expectFailedStart(run, "Ardentia Fatal Error", c.text, c.line);
+    std::string out = run.output();
+    EXPECT_EQ(out.find("host started") != std::string::npos, c.hostStarted) << out;
+    // What had been started is released: the host shut down after it started.
+    if (c.hostStarted) {
+      EXPECT_NE(out.find("host shutdown"), std::string::npos) << out;
+    }
+  }
 }
 
 
