@@ -316,7 +316,8 @@ void drawerPaint(HWND window, ToolBoxDrawer* drawer) {
   GetClientRect(window, &client);
   if (drawer) {
     ToolFamily* f = drawer->family;
-    bevelDraw(dc, 0, 0, client.right, client.bottom, 0);
+    // Style 1 is the raised edge (light top and left), 0 the sunken one.
+    bevelDraw(dc, 0, 0, client.right - 1, client.bottom - 1, 1);
     for (int b = 0; b < f->count; ++b) {
       const ToolButton& button = f->buttons[b];
       int y = 1 + b * f->cellHeight;
@@ -329,7 +330,7 @@ void drawerPaint(HWND window, ToolBoxDrawer* drawer) {
         RECT blank = {1, y, 1 + f->cellWidth, y + f->cellHeight};
         FillRect(dc, &blank, wgGetSysColorBrush(15));
       }
-      if (button.pressed) bevelDraw(dc, 1, y, f->cellWidth - 1, f->cellHeight - 1, 1);
+      if (button.pressed) bevelDraw(dc, 1, y, f->cellWidth - 1, f->cellHeight - 1, 0);
     }
   }
   EndPaint(window, &ps);

@@ -565,6 +565,32 @@ TEST_F(ToolBox, DrawersStayOnTheScreen) {
   }
 }
 
+TEST_F(ToolBox, DrawerShowsItsRowsWithTheHighlightedOneSunken) {
+  toolSelect(208);
+  toolSelect(6);
+  RECT client;
+  GetClientRect(toolBox, &client);
+  ASSERT_EQ(toolBoxDrawerOpen(toolFamilyGet(8), 300, 200, toolBox, &client), 1);
+  HWND d = drawerWindow();
+  ASSERT_NE(d, nullptr);
+  auto rowColour = [d](int row) {
+    InvalidateRect(d, nullptr, FALSE);
+    UpdateWindow(d);
+    HDC dc = GetDC(d);
+    COLORREF c = GetPixel(dc, 1 + 18, 1 + 36 * row + 18);
+    ReleaseDC(d, dc);
+    return c;
+  };
+  EXPECT_EQ(rowColour(0), didiziFixtureColour("bmpTBPaintPencilRaised"));
+  EXPECT_EQ(rowColour(1), didiziFixtureColour("bmpTBPaintBrushSunken"));
+  EXPECT_EQ(rowColour(2), didiziFixtureColour("bmpTBPaintAirBrushRaised"));
+  SendMessageA(d, WM_MOUSEMOVE, 0, MAKELPARAM(5, 2 + 2 * 36 + 3));
+  EXPECT_EQ(rowColour(1), didiziFixtureColour("bmpTBPaintBrushRaised"));
+  EXPECT_EQ(rowColour(2), didiziFixtureColour("bmpTBPaintAirBrushSunken"));
+  SendMessageA(d, WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(toolGetCurrent(), 308);
+}
+
 TEST_F(ToolBox, RowShowsTheRememberedVariants) {
   pointerAway();
   const char* raisedWords[18] = {"SelectMagnifier", "SelectMove",       "SelectCrop",     "SelectRect",
