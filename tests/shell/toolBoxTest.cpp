@@ -698,6 +698,53 @@ TEST_F(ToolBox, SelectionTellsTheViewTheBoxAndThePalettes) {
   }
 }
 
+TEST_F(ToolBox, ViewCursorFollowsTheToolAndTheKeys) {
+  Project* p = projectCreate("Cursor", 200, 150, 8);
+  ASSERT_NE(p, nullptr);
+  HWND window = projectOpenWindow(p);
+  ASSERT_NE(window, nullptr);
+  SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+  mdiPump();
+  ASSERT_EQ(projectGetActive(), p);
+  // The pointer over the view: choosing a tool sets its cursor at once.
+  RECT r;
+  GetClientRect(p->view, &r);
+  POINT centre = {r.right / 2, r.bottom / 2};
+  ClientToScreen(p->view, &centre);
+  SetCursorPos(centre.x, centre.y);
+  mdiPump();
+  SetCursor(nullptr);
+  toolSelect(308);
+  EXPECT_EQ(GetCursor(), resourceCursor(499));
+  toolSelect(6);
+  EXPECT_EQ(GetCursor(), resourceCursor(178));
+  toolSelect(8);
+  EXPECT_EQ(GetCursor(), resourceCursor(499));
+  // CAPS LOCK and ALT change it on the key press, through the project window.
+  keysSet(true, false);
+  SendMessageA(window, WM_KEYDOWN, VK_CAPITAL, 1);
+  EXPECT_EQ(GetCursor(), resourceCursor(249));
+  keysSet(false, false);
+  SendMessageA(window, WM_KEYUP, VK_CAPITAL, 0xC0000001);
+  EXPECT_EQ(GetCursor(), resourceCursor(499));
+  toolSelect(115);
+  EXPECT_EQ(GetCursor(), resourceCursor(449));
+  keysSet(false, true);
+  SendMessageA(window, WM_SYSKEYDOWN, VK_MENU, 1);
+  EXPECT_EQ(GetCursor(), resourceCursor(448));
+  keysSet(false, false);
+  SendMessageA(window, WM_SYSKEYUP, VK_MENU, 0xC0000001);
+  EXPECT_EQ(GetCursor(), resourceCursor(449));
+  // Text keeps its I-beam with CAPS LOCK on.
+  toolSelect(17);
+  keysSet(true, false);
+  SendMessageA(window, WM_KEYDOWN, VK_CAPITAL, 1);
+  EXPECT_EQ(GetCursor(), resourceCursor(177));
+  keysSet(false, false);
+  pointerAway();
+  mdiCloseWindow(window);
+}
+
 TEST_F(ToolBox, DisabledBoxIgnoresTheMouse) {
   toolSelect(6);
   EXPECT_EQ(toolBoxEnable(0), 1);
