@@ -146,7 +146,10 @@ int objectAddPicture(Project* project, HWND window, Picture* picture, const std:
   objectUpdatePreview(object);
   objectSetName(object, name.c_str());
   ObjectList* list = projectGetObjectList(project);
+  // The display thread walks the list while it renders a tile: it waits for the insertion.
+  projectRenderLock(project);
   objectListInsert(list, object, objectListCount(list));
+  projectRenderUnlock(project);
   objectListItemInsert(project, object);
   if (withHistory && !historyAddObjectInsertion(project, object, "Open Object")) {
     wgMessageBox(window, "Not enough memory!", errorCaption, MB_OK);

@@ -13,6 +13,7 @@
 #include "palettes/currentBrush.h"
 #include "shell/aboutBox.h"
 #include "shell/project/canvasRouting.h"
+#include "shell/clipboard.h"
 #include "shell/commandServices.h"
 #include "shell/displayCheck.h"
 #include "shell/frame/frameChrome.h"
@@ -339,6 +340,8 @@ int startupRun(HINSTANCE instance) {
   frameChromeDestroy();
   penShelfDestroy(0);
   brushShelfDestroy(0);
+  // The clipboard's images are the program's own: nothing reads them once the windows are gone.
+  clipboardClear();
   hostShutdown();
   raxoShutdown(raxoSession);
   raxoSession = nullptr;

@@ -289,6 +289,7 @@ int historyTrim(Project* p) {
   if (!p) return 0;
   HistoryStore s = storeOf(p);
   historyStoreTrim(&s);
+  changed(p);
   return 1;
 }
 

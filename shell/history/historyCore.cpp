@@ -90,15 +90,13 @@ int historyStoreAdd(HistoryStore* s, const HistoryStepDesc* desc) {
   int32_t c = s->getCurrent(s->context);
   uint32_t n = s->count(s->context);
   if (c == 0 && *s->allUndone) c = -1;
-  while (n > 0 && int32_t(n) > c + 1) {
-    s->remove(s->context, n - 1);
-    n = s->count(s->context);
-  }
+  // Appended before the redo tail goes: a list that refuses the entry keeps its tail and position.
   if (!s->append(s->context, e)) {
     historyEntryFree(e);
-    if (n) s->setCurrent(s->context, int32_t(n) - 1);
     return 0;
   }
+  for (uint32_t tail = n > uint32_t(c + 1) ? n - uint32_t(c + 1) : 0; tail > 0; --tail)
+    s->remove(s->context, uint32_t(c + 1));
   n = s->count(s->context);
   s->setCurrent(s->context, int32_t(n) - 1);
   *s->allUndone = 0;
@@ -166,7 +164,8 @@ int historyStoreGoTo(HistoryStore* s, int32_t index) {
 uint32_t historyStoreApplyCurrent(HistoryStore* s, uint32_t action) {
   if (!storeUsable(s)) return 0;
   int32_t c = s->getCurrent(s->context);
-  if (c < 0 || uint32_t(c) >= s->count(s->context)) return 0;
+  // With everything undone entry 0 is selected but not applied: there is no current entry.
+  if (*s->allUndone || c < 0 || uint32_t(c) >= s->count(s->context)) return 0;
   HistoryEntry* e = s->get(s->context, uint32_t(c));
   if (!e) return 0;
   if (!e->callback) return 1;

@@ -61,10 +61,9 @@ HistoryEntry* historyEntryCreate(Project* project, const HistoryStepDesc* desc);
 // Frees the record through its callback (action 2), then the entry.
 void historyEntryFree(HistoryEntry* entry);
 
-// Drops the redo tail, appends the step and makes it current, trims to the levels, clears the
+// Appends the step and makes it current, drops the redo tail, trims to the levels, clears the
 // everything-undone flag and marks the project modified. 0 when the step cannot be kept; the record
-// has then been freed (the history is as before, except that a list refusing the entry has lost its
-// redo tail already).
+// has then been freed and the history is as before, redo tail included.
 int historyStoreAdd(HistoryStore* store, const HistoryStepDesc* desc);
 // Keeps at most the levels' count of entries and never removes the current one: done entries go
 // oldest first, then undone ones from the newest end, so every state that undo and redo can reach
@@ -74,7 +73,8 @@ int historyStoreUndo(HistoryStore* store);
 int historyStoreRedo(HistoryStore* store);
 // 0 when index is not an entry; undoes or redoes until entry index is current.
 int historyStoreGoTo(HistoryStore* store, int32_t index);
-// The current entry's callback with the action: its result, 1 without callback, 0 without entry.
+// The current entry's callback with the action: its result, 1 without callback, 0 without entry
+// (also with everything undone, when no entry is applied).
 uint32_t historyStoreApplyCurrent(HistoryStore* store, uint32_t action);
 uint32_t historyStoreCount(HistoryStore* store);
 uint32_t historyStoreUndoCount(HistoryStore* store);

@@ -25,7 +25,9 @@
 #include "image/objectList.h"
 #include "shell/history/history.h"
 #include "shell/prefs/prefs.h"
+#include "shell/project/display.h"
 #include "shell/project/project.h"
+#include "shell/project/renderHandover.h"
 #include "tests/raxo/pictureWriters.h"
 #include "tests/raxo/wicPictureWriter.h"
 #include "wg/testing/modalSeam.h"
@@ -232,6 +234,60 @@ TEST_F(OpenPicture, ObjectOpenAddsEachChosenFileOnTopInTheProjectsMode) {
   ASSERT_EQ(objectListCount(list), 2u);
   EXPECT_EQ(nameOf(objectListGetAt(list, 1)), std::string("photo"));
   EXPECT_EQ(historyNames(project), (std::vector<std::string>{"Open Object", "Open Object"}));
+}
+
+namespace {
+// Holds the project's render lock as a rendering tile does, and counts the objects at its start and
+// end: an insertion outside the lock changes the count meanwhile.
+struct LockHolder {
+  Project* project;
+  HANDLE held;
+  uint32_t before, after;
+};
+DWORD WINAPI holdRenderLock(void* argument) {
+  LockHolder* h = static_cast<LockHolder*>(argument);
+  projectRenderLock(h->project);
+  h->before = objectListCount(projectGetObjectList(h->project));
+  SetEvent(h->held);
+  Sleep(400);
+  h->after = objectListCount(projectGetObjectList(h->project));
+  projectRenderUnlock(h->project);
+  return 0;
+}
+}  // namespace
+
+TEST_F(OpenPicture, ObjectOpenInsertsUnderTheRenderLockWhileTheDisplayRenders) {
+  Project* project = openProject("Busy", 900, 700, colorModeRgb);
+  ASSERT_NE(project, nullptr);
+  std::string path = fileWrite("busy.png", pngBytes(300, 200, 2, 8, {}, pattern(300 * 200 * 3, 5)));
+  ObjectList* list = projectGetObjectList(project);
+  uint32_t count = objectListCount(list);
+  // The command waits for a tile in progress before it inserts.
+  LockHolder holder = {project, CreateEventA(nullptr, TRUE, FALSE, nullptr), 0, 0};
+  HANDLE thread = CreateThread(nullptr, 0, holdRenderLock, &holder, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(holder.held, 5000), WAIT_OBJECT_0);
+  answers.push_back(path);
+  cmdOpenObject(frame, 0, 0);
+  WaitForSingleObject(thread, 5000);
+  CloseHandle(thread);
+  CloseHandle(holder.held);
+  EXPECT_EQ(holder.before, count);
+  EXPECT_EQ(holder.after, count);
+  ASSERT_EQ(objectListCount(list), count + 1);
+  // Opened again and again while the display thread composites the whole canvas.
+  for (int i = 0; i < 12; ++i) {
+    displayRenderRect(project, 0, 0, 900, 700);
+    answers.push_back(path);
+    cmdOpenObject(frame, 0, 0);
+    mdiPump();
+  }
+  for (int i = 0; i < 20000 && (project->renderThread || renderHandoverIsRunning(&project->handover)); ++i) {
+    mdiPump();
+    Sleep(1);
+  }
+  EXPECT_EQ(objectListCount(list), count + 13);
+  EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(OpenPicture, GreyPictureIntoCmykProjectIsConverted) {

@@ -404,10 +404,25 @@ TEST_F(HistoryCore, AStepThatCannotBeKeptIsFreedAndNotAdded) {
   historyStoreUndo(&s.store);
   s.refuseAppend = true;
   s.flags = 0;
+  f.live = {1};
   EXPECT_EQ(change(&f, &s, 3), 0);
-  EXPECT_EQ(liveRecords, 1);  // the new record freed, the redo tail already dropped
+  f.live = {1};
+  // The new record freed; the redo tail and the position as they were.
+  EXPECT_EQ(liveRecords, 2);
   EXPECT_EQ(s.current, 0);
   EXPECT_EQ(s.flags, 0u);
+  EXPECT_EQ(historyStoreRedoCount(&s.store), 1u);
+  historyStoreRedo(&s.store);
+  EXPECT_EQ(f.live, (std::vector<int>{1, 2}));
+  // With everything undone the whole list is the tail, and it stays too.
+  historyStoreUndo(&s.store);
+  historyStoreUndo(&s.store);
+  ASSERT_EQ(s.allUndone, 1);
+  EXPECT_EQ(change(&f, &s, 4), 0);
+  f.live = {};
+  EXPECT_EQ(liveRecords, 2);
+  EXPECT_EQ(s.allUndone, 1);
+  EXPECT_EQ(historyStoreRedoCount(&s.store), 2u);
   s.refuseAppend = false;
   // Without a usable store the record is freed as well.
   HistoryStepDesc desc = {"Lost", recordCreate({}, false), stepCallback, historyIconFilter};
@@ -424,6 +439,13 @@ TEST_F(HistoryCore, ApplyCurrentPassesTheResultOn) {
   change(&f, &s, 7);
   EXPECT_EQ(historyStoreApplyCurrent(&s.store, historyActionSwap), 1u);
   EXPECT_TRUE(f.live.empty());
+  // With every step undone no entry is applied: no callback is called.
+  historyStoreUndo(&s.store);
+  historyStoreUndo(&s.store);
+  ASSERT_EQ(s.allUndone, 1);
+  int swaps = f.swaps;
+  EXPECT_EQ(historyStoreApplyCurrent(&s.store, historyActionSwap), 0u);
+  EXPECT_EQ(f.swaps, swaps);
   EXPECT_EQ(historyStoreApplyCurrent(nullptr, 1), 0u);
   EXPECT_EQ(historyStoreUndo(nullptr), 0);
   EXPECT_EQ(historyStoreRedo(nullptr), 0);

@@ -145,6 +145,16 @@ TEST_F(HistoryWin, EntriesAreTheItemsOfTheList) {
   EXPECT_EQ(wgShelfGetSelected(p->historyWidget), 1);
   EXPECT_EQ(historySetLevels(p, 0), 0);
   EXPECT_EQ(historyAdd(nullptr, nullptr), 0);
+  // A trim that removes entries repaints the list.
+  ShowWindow(p->historyWidget, SW_SHOWNA);
+  UpdateWindow(p->historyWidget);
+  RECT dirty;
+  ASSERT_EQ(GetUpdateRect(p->historyWidget, &dirty, FALSE), FALSE);
+  p->undoLevels = 1;
+  EXPECT_EQ(historyTrim(p), 1);
+  EXPECT_EQ(wgShelfControl(p->historyWidget, WG_SHELF_COUNT, 0, 0), 1u);
+  EXPECT_EQ(liveRecords, 1);
+  EXPECT_NE(GetUpdateRect(p->historyWidget, &dirty, FALSE), FALSE);
 
   // The project goes: every record is freed with its entry.
   projectDestroy(p);
