@@ -7,10 +7,10 @@ if(WIN32)
   file(GLOB PROJECT_STAND_INS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/standIns/*.cpp)
   add_library(standIns STATIC ${FRAME_STAND_INS} ${PROJECT_STAND_INS})
   target_link_libraries(standIns PUBLIC shell wg image user32)
-  target_link_libraries(shell PUBLIC commands palettes palettesCore standIns)
+  target_link_libraries(shell PUBLIC tools commands palettes palettesCore standIns)
 
   # The real libraries whose definitions a stand-in must not repeat.
-  set(ARD_REAL_LIBRARIES shell shellCore shellMenus prefsCore prefsWin commands commandsCore palettes
+  set(ARD_REAL_LIBRARIES shell shellCore shellMenus prefsCore prefsWin tools toolsCore commands commandsCore palettes
       palettesCore host hostCore hostFiles wg wgCore image projectFormat raxoCore)
   set(ARD_REAL_FILES "")
   foreach(lib ${ARD_REAL_LIBRARIES})

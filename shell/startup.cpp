@@ -26,6 +26,8 @@
 #include "shell/project/project.h"
 #include "shell/prefs/rulers.h"
 #include "shell/toolServices.h"
+#include "tools/tablet.h"
+#include "wg/messageBox.h"
 #include "wg/scheme.h"
 #include "wg/toolkit.h"
 
@@ -333,10 +335,14 @@ int startupRun(HINSTANCE instance) {
   UpdateWindow(frameWindow);
   recentMenuBuild(mainMenus.history);
   toolSelect(2);
+  // A tablet driver that is there but refuses the context is told once; without one nothing is.
+  if (tabletPresent() && !tabletOpen())
+    wgMessageBox(frameWindow, "Cannot initialize graphic tablet", "Ardentia", MB_OK);
 
   int exitCode = messageLoopRun();
 
   // Shutdown.
+  tabletClose();
   frameChromeDestroy();
   penShelfDestroy(0);
   brushShelfDestroy(0);

@@ -17,6 +17,7 @@
 #include "shell/startup.h"
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
+#include "tools/paintTool.h"
 
 namespace {
 
@@ -500,7 +501,12 @@ LRESULT CALLBACK canvasWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lP
       }
       break;
     }
+    case WM_CANCELMODE:
+      paintToolCaptureLost(view);
+      break;
     case WM_CAPTURECHANGED:
+      // A stroke whose capture was taken away ends as if the button went up.
+      if (reinterpret_cast<HWND>(lParam) != view) paintToolCaptureLost(view);
       // A drag whose capture was taken away ends here, so the pointer is not left confined.
       if (!releasingCapture && reinterpret_cast<HWND>(lParam) != view && (magnifierDragActive || viewDragActive)) {
         ClipCursor(nullptr);

@@ -11,6 +11,7 @@
 #include "shell/project/projectTable.h"
 #include "shell/startup.h"
 #include "shell/units.h"
+#include "tools/paintTool.h"
 #include "wg/messageBox.h"
 #include "wg/shelf.h"
 
@@ -135,6 +136,8 @@ void projectDestroy(Project* p) {
   // Nothing may still read the project: a pass that somehow runs is waited for.
   p->closing = 1;
   displayWaitIdle(p);
+  // An open stroke is dropped with its backups, and a clone source here forgotten.
+  paintStrokeProjectClosed(p);
   projectRenderLock(p);
   // Pixel-filter objects hold an open server instance that the project, their owner, closes.
   for (Object* o = p->objectList ? objectListGetFirst(p->objectList) : nullptr; o; o = objectGetNext(o))

@@ -1,0 +1,299 @@
+// The brush-type tools in a project window under Wine, driven by crafted mouse messages to the
+// canvas view: one step per stroke titled after the tool, strokes bound to their object and tool,
+// lost captures and undo in the middle of a stroke, the clone source.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image/object.h"
+#include "image/blend.h"
+#include "image/blit.h"
+#include "image/objectList.h"
+#include "shell/history/history.h"
+#include "shell/project/canvasRouting.h"
+#include "shell/project/project.h"
+#include "shell/startup.h"
+#include "shell/toolHandlers.h"
+#include "shell/toolServices.h"
+#include "tools/brushTools.h"
+#include "tools/paintTool.h"
+#include "wg/shelf.h"
+#include "wg/testing/modalSeam.h"
+#include "wg/toolkit.h"
+
+namespace {
+HWND frame, client;
+
+LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
+}
+
+void pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void setAlt(bool down) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_MENU] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+Object* addRaster(Project* p, int32_t w, int32_t h, int32_t x = 0, int32_t y = 0) {
+  Object* o = objectCreateImage();
+  Image* image = imageCreate(w, h, colorModeRgb);
+  Image* mask = imageCreate(w, h, colorModeGray);
+  imageSetFull(mask);
+  objectSetImage(o, image);
+  objectSetMask(o, mask);
+  objectSetPosition(o, x, y, 0);
+  objectAddFlags(o, objectFlagVisible);
+  objectListInsert(projectGetObjectList(p), o, 0xFFFF);
+  return o;
+}
+
+class PaintTool : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    wgInit(instance);
+    messagesRegister();
+    WNDCLASSA v = {};
+    v.style = CS_DBLCLKS;
+    v.lpfnWndProc = canvasWndProc;
+    v.hInstance = instance;
+    v.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    v.lpszClassName = "ProjectChildClass";
+    ASSERT_TRUE(RegisterClassA(&v));
+    ASSERT_EQ(projectWindowRegisterClass(instance), 1);
+    WNDCLASSA c = {};
+    c.lpfnWndProc = testFrameProc;
+    c.hInstance = instance;
+    c.lpszClassName = "PaintTestFrame";
+    RegisterClassA(&c);
+    frame = CreateWindowExA(0, "PaintTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 900, 700,
+                            nullptr, nullptr, instance, nullptr);
+    ASSERT_NE(frame, nullptr);
+    CLIENTCREATESTRUCT ccs = {};
+    ccs.idFirstChild = 1;
+    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 880, 660, frame,
+                             nullptr, instance, &ccs);
+    ShowWindow(frame, SW_SHOW);
+    projectSetMdiClient(client);
+    blendTablesInit();
+    wgSeamInstall();
+  }
+  static void TearDownTestSuite() { wgSeamRemove(); }
+
+  void SetUp() override {
+    brushToolsResetOptions();
+    cloneSetSourceProject(nullptr);
+    wgSeamClear();
+    p = projectCreate("Paint", 300, 200, colorModeRgb);
+    ASSERT_NE(p, nullptr);
+    // The history list of a project whose program has no main frame.
+    if (!p->historyWidget) {
+      RECT r = {0, 0, 190, 200};
+      p->historyWidget = wgShelfCreate(frame, "History Shelf", &r, 0, 0);
+      wgShelfControl(p->historyWidget, WG_SHELF_SET_COLUMNS, 1, 0);
+      wgShelfControl(p->historyWidget, WG_SHELF_SET_CELL, MAKELONG(190, historyGetItemHeight()), 0);
+      p->undoLevels = 10;
+      p->allUndone = 1;
+    }
+    object = addRaster(p, 300, 200);
+    window = projectOpenWindow(p);
+    ASSERT_NE(window, nullptr);
+    SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+    pump();
+    view = p->view;
+    ASSERT_NE(view, nullptr);
+  }
+  void TearDown() override {
+    setAlt(false);
+    ReleaseCapture();
+    toolSelect(toolPan);
+    projectClearFlags(p, projectFlagModified);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 5000 && IsWindow(window); ++i) {
+      pump();
+      Sleep(1);
+    }
+  }
+
+  LPARAM at(int32_t x, int32_t y) {
+    int32_t vx = 0, vy = 0;
+    viewPointFromImage(view, &vx, &vy, x, y);
+    return MAKELPARAM(vx, vy);
+  }
+  void down(int32_t x, int32_t y) { SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, at(x, y)); }
+  void move(int32_t x, int32_t y) { SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, at(x, y)); }
+  void up(int32_t x, int32_t y) { SendMessageA(view, WM_LBUTTONUP, 0, at(x, y)); }
+  void drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    down(x0, y0);
+    move((x0 + x1) / 2, (y0 + y1) / 2);
+    move(x1, y1);
+    up(x1, y1);
+  }
+  unsigned steps() {
+    unsigned n = 0;
+    historyGetCount(p, &n);
+    return n;
+  }
+  std::string lastTitle() {
+    char name[historyNameSize] = "";
+    unsigned n = steps();
+    if (n) historyGetEntryName(p, n - 1, name);
+    return name;
+  }
+
+  Project* p = nullptr;
+  Object* object = nullptr;
+  HWND window = nullptr, view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PaintTool, EachStrokeIsOneStepTitledAfterItsTool) {
+  struct Case {
+    int32_t tool;
+    bool alt;
+    const char* title;
+  };
+  const Case cases[] = {{toolPaintbrush, false, "Paintbrush"}, {toolPen, false, "Pen"},
+                        {toolDodge, true, "Dodge"},            {toolFocusBlur, true, "Focus Blur"},
+                        {toolSpongeDesaturate, false, "Sponge Desaturate"},
+                        {toolFingerPaint, false, "Fingerpaint"}, {toolEraser, true, "Eraser"}};
+  unsigned before = steps();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(toolSelect(c.tool));
+    setAlt(c.alt);
+    drag(20, 20, 120, 80);
+    setAlt(false);
+    EXPECT_EQ(++before, steps()) << c.title;
+    EXPECT_EQ(c.title, lastTitle());
+    EXPECT_FALSE(projectTestFlags(p, projectFlagBusy)) << "the lock is given back";
+  }
+}
+
+TEST_F(PaintTool, NonRasterObjectAddsNoStep) {
+  Object* type = objectCreateType();
+  objectListInsert(projectGetObjectList(p), type, 0xFFFF);
+  toolSelect(toolPaintbrush);
+  unsigned before = steps();
+  drag(20, 20, 100, 100);
+  EXPECT_EQ(before, steps());
+  EXPECT_EQ(nullptr, GetCapture());
+}
+
+TEST_F(PaintTool, StrokeStaysWithItsObjectAndToolWhenTheyChange) {
+  Object* second = addRaster(p, 300, 200);
+  objectListSetActiveIndex(projectGetObjectList(p), 0);
+  ASSERT_EQ(object, projectGetActiveObject(p));
+  toolSelect(toolPaintbrush);
+  down(20, 20);
+  move(40, 40);
+  objectListSetActiveIndex(projectGetObjectList(p), 1);
+  ASSERT_EQ(second, projectGetActiveObject(p));
+  toolSelect(toolFocusSharpen);
+  move(80, 80);
+  up(80, 80);
+  EXPECT_EQ("Paintbrush", lastTitle());
+  HistoryEntry* e = historyGetEntry(p, steps() - 1);
+  ASSERT_NE(nullptr, e);
+  EXPECT_EQ(object, static_cast<StrokeUndo*>(e->record)->object);
+}
+
+TEST_F(PaintTool, LostCaptureEndsTheStroke) {
+  toolSelect(toolBurn);
+  unsigned before = steps();
+  down(30, 30);
+  move(60, 60);
+  EXPECT_TRUE(projectTestFlags(p, projectFlagBusy));
+  SendMessageA(view, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(frame));
+  EXPECT_EQ(before + 1, steps());
+  EXPECT_EQ("Burn", lastTitle());
+  EXPECT_FALSE(projectTestFlags(p, projectFlagBusy));
+  move(90, 90);
+  up(90, 90);
+  EXPECT_EQ(before + 1, steps()) << "the moves after it paint nothing";
+  // A begin while a stroke is still open ends that one first.
+  down(30, 30);
+  move(50, 50);
+  down(70, 70);
+  up(70, 70);
+  EXPECT_EQ(before + 3, steps());
+  SendMessageA(view, WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(before + 3, steps());
+}
+
+TEST_F(PaintTool, UndoInTheMiddleOfAStrokeWaits) {
+  toolSelect(toolPaintbrush);
+  drag(10, 10, 50, 50);
+  unsigned n = steps();
+  down(100, 100);
+  move(140, 120);
+  historyUndo(p);
+  unsigned undoable = 0;
+  historyGetUndoCount(p, &undoable);
+  EXPECT_EQ(n, undoable) << "nothing undone while the stroke holds the project";
+  up(140, 120);
+  EXPECT_EQ(n + 1, steps());
+  historyUndo(p);
+  historyUndo(p);
+  historyGetUndoCount(p, &undoable);
+  EXPECT_EQ(n - 1, undoable);
+  historyRedo(p);
+  historyRedo(p);
+}
+
+TEST_F(PaintTool, LockedProjectStartsNoStroke) {
+  toolSelect(toolAirbrush);
+  ASSERT_TRUE(projectTryLock(p));
+  unsigned before = steps();
+  drag(10, 10, 50, 50);
+  EXPECT_EQ(before, steps());
+  projectUnlock(p);
+}
+
+TEST_F(PaintTool, CloneNeedsASourceAndDropsAVanishedOne) {
+  toolSelect(toolClone);
+  wgSeamAnswer(1);
+  unsigned before = steps();
+  down(50, 50);
+  up(50, 50);
+  ASSERT_GE(wgSeamShownCount(), 1);
+  EXPECT_STREQ("No source selected!", wgSeamShownAt(0).text);
+  EXPECT_STREQ("Ardentia error", wgSeamShownAt(0).title);
+  EXPECT_EQ(before, steps());
+
+  setAlt(true);
+  down(40, 40);
+  setAlt(false);
+  up(40, 40);
+  EXPECT_EQ(p, cloneGetSourceProject());
+  drag(100, 100, 150, 120);
+  EXPECT_EQ(before + 1, steps());
+  EXPECT_EQ("Clone", lastTitle());
+
+  // The source object leaves its project: the next stroke drops the source.
+  uint32_t index = 0;
+  ASSERT_TRUE(objectGetIndex(object, &index));
+  objectListRemove(projectGetObjectList(p), index);
+  addRaster(p, 300, 200);
+  drag(100, 100, 150, 120);
+  EXPECT_EQ(nullptr, cloneGetSourceProject());
+  objectFree(object);
+  object = nullptr;
+}
+
+TEST(PaintToolAngle, Degrees) {
+  EXPECT_EQ(0.0, angleDegrees(0, 0));
+  EXPECT_NEAR(90.0, angleDegrees(0, 1), 1e-4);
+  EXPECT_NEAR(180.0 / 3.141592 * 3.14159265358979, angleDegrees(-1, 0), 1e-9);
+}
