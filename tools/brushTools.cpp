@@ -98,6 +98,11 @@ int cloneCoreClearSource() {
   return 1;
 }
 
+int cloneCoreStrokeBegins() {
+  if (!options.cloneAligned) clone.reanchor = 1;
+  return 1;
+}
+
 int cloneCoreHasSource() { return clone.pixels && clone.mask ? 1 : 0; }
 
 int paintbrushStroke(PaintStroke* stroke, const StrokeInput* input) {

@@ -39,6 +39,8 @@ int cloneCoreSetSource(Image* pixels, Image* mask, int32_t x, int32_t y);
 int cloneCoreSetImages(Image* pixels, Image* mask);
 int cloneCoreClearSource();
 int cloneCoreHasSource();
+// A clone stroke opens: without Aligned it starts again at the source point.
+int cloneCoreStrokeBegins();
 
 // The paint kernel: the colour (in its mode) through the blend mode and the coverage, from the
 // tile's pixel backup.

@@ -120,6 +120,7 @@ int strokeCoreBegin(PaintStroke* stroke, Object* object, int32_t tileWidth, int3
   stroke->object = object;
   stroke->boundTool = tool;
   stroke->eraserEnd = stroke->eventKind == strokeEventEraserEnd ? 1 : 0;
+  if (tool == 13) cloneCoreStrokeBegins();
   return 1;
 }
 

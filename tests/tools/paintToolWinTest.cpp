@@ -11,6 +11,8 @@
 #include "image/blend.h"
 #include "image/blit.h"
 #include "image/objectList.h"
+#include "palettes/currentBrush.h"
+#include "palettes/currentColors.h"
 #include "shell/history/history.h"
 #include "shell/project/canvasRouting.h"
 #include "shell/project/project.h"
@@ -87,6 +89,7 @@ class PaintTool : public ::testing::Test {
     ShowWindow(frame, SW_SHOW);
     projectSetMdiClient(client);
     blendTablesInit();
+    brushInit();
     wgSeamInstall();
   }
   static void TearDownTestSuite() { wgSeamRemove(); }
@@ -94,6 +97,12 @@ class PaintTool : public ::testing::Test {
   void SetUp() override {
     brushToolsResetOptions();
     cloneSetSourceProject(nullptr);
+    brushSetDiameter(25);
+    brushSetSpacing(25);
+    brushUpdateStamp();
+    const uint8_t red[3] = {255, 0, 0}, blue[3] = {0, 0, 255};
+    colorSetFirst(red, colorModeRgb);
+    colorSetSecond(blue, colorModeRgb);
     wgSeamClear();
     p = projectCreate("Paint", 300, 200, colorModeRgb);
     ASSERT_NE(p, nullptr);
@@ -290,6 +299,112 @@ TEST_F(PaintTool, CloneNeedsASourceAndDropsAVanishedOne) {
   EXPECT_EQ(nullptr, cloneGetSourceProject());
   objectFree(object);
   object = nullptr;
+}
+
+namespace {
+uint8_t sample(Object* o, int k, int32_t x, int32_t y) {
+  const Image* image = objectGetImage(o);
+  const ImageChannel& c = image->channels[k];
+  return c.firstSample[y * imageChannelStride(image, k) + x * c.pixelStep];
+}
+bool samePixels(const Image* a, const Image* b) {
+  for (int k = 0; k < a->channelCount; ++k)
+    for (int32_t y = 0; y < a->height; ++y)
+      for (int32_t x = 0; x < a->width; ++x) {
+        const ImageChannel &ca = a->channels[k], &cb = b->channels[k];
+        if (ca.firstSample[y * imageChannelStride(a, k) + x * ca.pixelStep] !=
+            cb.firstSample[y * imageChannelStride(b, k) + x * cb.pixelStep])
+          return false;
+      }
+  return true;
+}
+void fillPattern(Object* o) {
+  Image* image = objectGetImage(o);
+  for (int32_t y = 0; y < image->height; ++y)
+    for (int32_t x = 0; x < image->width; ++x) {
+      image->channels[0].firstSample[y * imageChannelStride(image, 0) + x * 3] = uint8_t(x);
+      image->channels[1].firstSample[y * imageChannelStride(image, 1) + x * 3] = uint8_t(y);
+      image->channels[2].firstSample[y * imageChannelStride(image, 2) + x * 3] = 0;
+    }
+}
+}  // namespace
+
+// The first click in a fresh project paints one dab of the first colour at the click point.
+TEST_F(PaintTool, AClickPaintsOneDab) {
+  toolSelect(toolPaintbrush);
+  down(100, 80);
+  up(100, 80);
+  EXPECT_EQ(255, sample(object, 0, 100, 80));
+  EXPECT_EQ(0, sample(object, 2, 100, 80));
+  int32_t left = 300, right = -1, top = 200, bottom = -1;
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 0; x < 300; ++x)
+      if (sample(object, 0, x, y)) {
+        left = x < left ? x : left;
+        right = x > right ? x : right;
+        top = y < top ? y : top;
+        bottom = y > bottom ? y : bottom;
+      }
+  EXPECT_GE(left, 100 - 12);
+  EXPECT_LE(right, 100 + 12);
+  EXPECT_GE(top, 80 - 12);
+  EXPECT_LE(bottom, 80 + 12);
+}
+
+TEST_F(PaintTool, UndoAndRedoAreExact) {
+  fillPattern(object);
+  const int32_t tools[] = {toolPaintbrush, toolEraser, toolDodge, toolSpongeSaturate, toolFocusSharpen,
+                           toolFingerPaint};
+  for (int32_t tool : tools) {
+    Image* before = imageDuplicate(objectGetImage(object));
+    Image* maskBefore = imageDuplicate(objectGetMask(object));
+    toolSelect(tool);
+    drag(120, 60, 260, 190);  // across the tile seams at 128
+    Image* after = imageDuplicate(objectGetImage(object));
+    Image* maskAfter = imageDuplicate(objectGetMask(object));
+    EXPECT_FALSE(samePixels(before, after) && samePixels(maskBefore, maskAfter)) << tool;
+    historyUndo(p);
+    EXPECT_TRUE(samePixels(objectGetImage(object), before)) << tool;
+    EXPECT_TRUE(samePixels(objectGetMask(object), maskBefore)) << tool;
+    historyRedo(p);
+    EXPECT_TRUE(samePixels(objectGetImage(object), after)) << tool;
+    EXPECT_TRUE(samePixels(objectGetMask(object), maskAfter)) << tool;
+    for (Image* i : {before, maskBefore, after, maskAfter}) imageFree(i);
+  }
+}
+
+TEST_F(PaintTool, UndoAfterTheActiveObjectChangedRestoresThePaintedObject) {
+  Object* second = addRaster(p, 300, 200);
+  objectListSetActiveIndex(projectGetObjectList(p), 0);
+  toolSelect(toolPaintbrush);
+  down(50, 50);
+  objectListSetActiveIndex(projectGetObjectList(p), 1);
+  move(90, 50);
+  up(90, 50);
+  EXPECT_EQ(255, sample(object, 0, 60, 50));
+  EXPECT_EQ(0, sample(second, 0, 60, 50));
+  historyUndo(p);
+  EXPECT_EQ(0, sample(object, 0, 60, 50));
+}
+
+TEST_F(PaintTool, AlignedAndNonAlignedClone) {
+  fillPattern(object);
+  toolSelect(toolClone);
+  for (int aligned = 1; aligned >= 0; --aligned) {
+    cloneSetAligned(aligned);
+    setAlt(true);
+    down(50, 50);
+    up(50, 50);
+    setAlt(false);
+    drag(150, 100, 170, 100);
+    EXPECT_NEAR(50, sample(object, 0, 150, 100), 2);
+    EXPECT_NEAR(50, sample(object, 1, 150, 100), 2);
+    drag(200, 150, 220, 150);
+    const int want = aligned ? 100 : 50;
+    EXPECT_NEAR(want, sample(object, 0, 200, 150), 2) << "aligned " << aligned;
+    EXPECT_NEAR(want, sample(object, 1, 200, 150), 2) << "aligned " << aligned;
+    fillPattern(object);
+  }
 }
 
 TEST(PaintToolAngle, Degrees) {
