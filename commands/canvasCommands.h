@@ -78,8 +78,8 @@ struct HistogramData {
   Image* colorBar;
   uint32_t selected;  // menu id 2561 (luminosity) to 2565
 };
-// Counts the canvas of the project into the data (zeroed first). 0 when the project is busy or the
-// scratch tile cannot be made.
+// Counts the composited canvas of the project (held by the caller) into the data, zeroed first, and
+// fills the statistics. 0 when the scratch tile cannot be made.
 int histogramCount(Project* project, HistogramData* data);
 int histogramAccumulate(const Image* image, HistogramData* data);
 int histogramStatistics(HistogramData* data);
