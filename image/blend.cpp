@@ -231,12 +231,16 @@ bool layerRows(Image* destination, const Image* mask, const Image* layerMask, co
         a = weights;
       }
       if (N > 1) {
-        expandRow(spread, a, count, N);
+        kernels->spread(spread, a, count, N);
         a = spread;
       }
       uint8_t* dp = dRow + size_t(x) * N;
       const uint8_t* t = blendTopRow(kernels, op, table, sRow + size_t(x) * N, dp, blended, bytes);
-      kernels->layerMix(dp, t, a, opacity, bytes);
+      // At full opacity the mix is the blended value itself (M(255, v) = v, M(0, v) = 0).
+      if (opacity == 255)
+        kernels->lerpVar(dp, dp, t, a, bytes);
+      else
+        kernels->layerMix(dp, t, a, opacity, bytes);
     }
   }
   return true;

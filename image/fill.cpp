@@ -124,7 +124,7 @@ bool fillRows(Image* destination, const Image* base, const Image* mask, const ui
         t = weights;
       }
       if (n > 1) {
-        expandRow(spread, t, count, n);
+        kernels->spread(spread, t, count, n);
         t = spread;
       }
       const uint8_t* bp = bRow + size_t(x) * size_t(n);

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "image/blurDivide.h"
+#include "image/rowLayout.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ void blurSum(const uint8_t* in, ptrdiff_t tapStride, const int32_t* taps, int ta
   }
 }
 
+void spread(uint8_t* out, const uint8_t* in, int count, int n) { engineRows::expandRow(out, in, count, n); }
+
 const EngineKernels* widest() {
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) return &engineKernelsAvx2;
@@ -98,6 +101,7 @@ const EngineKernels engineKernelsScalar = {
     layerMix,
     mulRow,
     mulConst,
+    spread,
     blurSum,
 };
 

@@ -29,6 +29,9 @@ struct EngineKernels {
   void (*mulRow)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n);
   // out[i] = M(a, b[i]).
   void (*mulConst)(uint8_t* out, int a, const uint8_t* b, size_t n);
+  // out[i * n + k] = in[i] for k < n, i < count; n is 3 or 4 (a mask spread over interleaved pixels).
+  // out has room for one byte more than count * n.
+  void (*spread)(uint8_t* out, const uint8_t* in, int count, int n);
   // The blur's sums: out[j] = floor(sum / divisor), sum = the sum over t < tapCount of
   // in[j + t * tapStride] * taps[t] (taps at most 255, sums below 2^24), for j < n; the division
   // is the reciprocal one of image/blurDivide.h.

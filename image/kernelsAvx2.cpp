@@ -47,6 +47,21 @@
 #define CMPGE_PS(a, b) _mm256_cmp_ps(a, b, _CMP_GE_OQ)
 #define CMPLT_PS(a, b) _mm256_cmp_ps(a, b, _CMP_LT_OQ)
 #define CASTPS_SI _mm256_castps_si256
+#define CMPEQ8 _mm256_cmpeq_epi8
+#define MOVEMASK8(v) unsigned(_mm256_movemask_epi8(v))
+#define MOVEMASK_ALL 0xFFFFFFFFu
+// 16 mask values to 48 bytes, each value three times, by byte shuffles.
+inline void spread3x16(uint8_t* out, const uint8_t* in) {
+  const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i a = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const __m128i b = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const __m128i c = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+  __m128i* o = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(o, _mm_shuffle_epi8(m, a));
+  _mm_storeu_si128(o + 1, _mm_shuffle_epi8(m, b));
+  _mm_storeu_si128(o + 2, _mm_shuffle_epi8(m, c));
+}
+#define SPREAD3_16 spread3x16
 #define KERNEL_TABLE engineKernelsAvx2
 #define KERNEL_NAME "avx2"
 #include "image/kernelsSimdBody.h"

@@ -89,11 +89,22 @@ void lerpConst(uint8_t* out, const uint8_t* x, const uint8_t* y, int a, size_t n
       [&](size_t i, size_t m) { engineKernelsScalar.lerpConst(out + i, x + i, y + i, a, m); });
 }
 
+// Where a whole vector of weights is 0 the result is x, where it is 255 the result is y.
+inline bool allEqual(V a, V value) { return MOVEMASK8(CMPEQ8(a, value)) == MOVEMASK_ALL; }
+
 void lerpVar(uint8_t* out, const uint8_t* x, const uint8_t* y, const uint8_t* a, size_t n) {
   rows(
       n,
       [&](size_t i) {
         const V xv = LOADU(x + i), yv = LOADU(y + i), av = LOADU(a + i);
+        if (allEqual(av, ZERO())) {
+          if (out != x) STOREU(out + i, xv);
+          return;
+        }
+        if (allEqual(av, SET1_8(-1))) {
+          STOREU(out + i, yv);
+          return;
+        }
         STOREU(out + i, PACKUS16(lerp16(lo16(xv), lo16(yv), lo16(av)), lerp16(hi16(xv), hi16(yv), hi16(av))));
       },
       [&](size_t i, size_t m) { engineKernelsScalar.lerpVar(out + i, x + i, y + i, a + i, m); });
@@ -104,7 +115,9 @@ void layerMix(uint8_t* d, const uint8_t* t, const uint8_t* a, int w, size_t n) {
   rows(
       n,
       [&](size_t i) {
-        const V dv = LOADU(d + i), tv = LOADU(t + i), av = LOADU(a + i);
+        const V av = LOADU(a + i);
+        if (allEqual(av, ZERO())) return;  // the destination stays
+        const V dv = LOADU(d + i), tv = LOADU(t + i);
         const V dl = lo16(dv), dh = hi16(dv);
         const V ml = lerp16(dl, lo16(tv), wv), mh = lerp16(dh, hi16(tv), wv);
         STOREU(d + i, PACKUS16(lerp16(dl, ml, lo16(av)), lerp16(dh, mh, hi16(av))));
@@ -131,6 +144,28 @@ void mulConst(uint8_t* out, int a, const uint8_t* b, size_t n) {
         STOREU(out + i, PACKUS16(div255(MULLO16(av, lo16(bv))), div255(MULLO16(av, hi16(bv)))));
       },
       [&](size_t i, size_t m) { engineKernelsScalar.mulConst(out + i, a, b + i, m); });
+}
+
+// The mask spread: four copies by unpacking a vector with itself twice; three by byte shuffles
+// where the instruction set has them (SPREAD3_16: 16 values to 48 bytes), else the scalar way.
+void spread(uint8_t* out, const uint8_t* in, int count, int n) {
+  int i = 0;
+  if (n == 4) {
+    for (; i + 16 <= count; i += 16) {
+      const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      const __m128i lo = _mm_unpacklo_epi8(m, m), hi = _mm_unpackhi_epi8(m, m);
+      __m128i* o = reinterpret_cast<__m128i*>(out + 4 * i);
+      _mm_storeu_si128(o, _mm_unpacklo_epi16(lo, lo));
+      _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(lo, lo));
+      _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(hi, hi));
+      _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(hi, hi));
+    }
+  }
+#ifdef SPREAD3_16
+  if (n == 3)
+    for (; i + 16 <= count; i += 16) SPREAD3_16(out + 3 * i, in + i);
+#endif
+  if (i < count) engineKernelsScalar.spread(out + size_t(i) * size_t(n), in + i, count - i, n);
 }
 
 // The blur's sums, VBYTES outputs at a time: two taps per multiply-add of 16-bit pairs into
@@ -175,5 +210,6 @@ const EngineKernels KERNEL_TABLE = {
     layerMix,
     mulRow,
     mulConst,
+    spread,
     blurSum,
 };

@@ -43,6 +43,9 @@
 #define CMPGE_PS _mm_cmpge_ps
 #define CMPLT_PS _mm_cmplt_ps
 #define CASTPS_SI _mm_castps_si128
+#define CMPEQ8 _mm_cmpeq_epi8
+#define MOVEMASK8 _mm_movemask_epi8
+#define MOVEMASK_ALL 0xFFFF
 #define KERNEL_TABLE engineKernelsSse2
 #define KERNEL_NAME "sse2"
 #include "image/kernelsSimdBody.h"

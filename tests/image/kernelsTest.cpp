@@ -117,6 +117,19 @@ TEST_F(Kernels, MixesEqualTheMultiplyTableForEveryPair) {
   }
 }
 
+TEST_F(Kernels, SpreadRepeatsEachValue) {
+  std::vector<uint8_t> in(300);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = uint8_t(i * 7 + 3);
+  for (const EngineKernels* k : kernelSets())
+    for (int n : {3, 4})
+      for (int count : {0, 1, 15, 16, 17, 33, 300}) {
+        std::vector<uint8_t> out(size_t(count * n) + 2, 0xA5);
+        k->spread(out.data(), in.data(), count, n);
+        for (int i = 0; i < count * n; ++i) ASSERT_EQ(in[size_t(i / n)], out[size_t(i)]) << k->name << " " << n << " " << i;
+        ASSERT_EQ(0xA5, out[size_t(count * n) + 1]) << k->name;
+      }
+}
+
 namespace {
 
 // The layer kernels' table formula with full ranges, computed pixel by pixel.
