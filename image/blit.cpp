@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <type_traits>
 
 #include "image/blend.h"
+#include "image/diffusion.h"
+#include "image/kernels.h"
 #include "image/rowLayout.h"
 
 namespace {
@@ -118,67 +122,31 @@ void copyLoop(const Image* source, Image* destination, const Image* mask) {
   });
 }
 
-// Cell of the 16 x 16 x 16 inverse palette map.
-inline int mapCell(int r, int g, int b) { return (r >> 4) | (g & 0xF0) | ((b >> 4) << 8); }
-
-struct Share {
-  int dx, dy, weight, divisor;
+// The RGB rows of the source copied into the working rows (red, green, blue, 0 per pixel; image
+// row y in slot y % rows) as the diffusion reaches them.
+struct WorkRows {
+  Channel r, g, b;
+  ptrdiff_t rStride, gStride, bStride;
+  uint8_t* work;
+  int32_t width;
+  int rows;
 };
 
-// The weights of each method as types, so that every share's division is by a constant.
-struct FloydSteinberg {
-  static constexpr int rows = 2, count = 4;
-  static constexpr Share shares[count] = {{1, 0, 7, 16}, {-1, 1, 3, 16}, {1, 1, 1, 16}, {0, 1, 5, 16}};
-};
-struct Burkes {
-  static constexpr int rows = 2, count = 7;
-  static constexpr Share shares[count] = {{1, 0, 1, 4},   {2, 0, 1, 8}, {-2, 1, 1, 16}, {-1, 1, 1, 8},
-                                          {0, 1, 1, 4},   {1, 1, 1, 8}, {2, 1, 1, 16}};
-};
-struct Stucki {
-  static constexpr int rows = 3, count = 12;
-  static constexpr Share shares[count] = {{1, 0, 8, 42},  {2, 0, 4, 42},  {-2, 1, 1, 21}, {-1, 1, 4, 42},
-                                          {0, 1, 8, 42},  {1, 1, 4, 42},  {2, 1, 1, 21},  {-2, 2, 1, 42},
-                                          {-1, 2, 1, 21}, {0, 2, 4, 42},  {1, 2, 1, 21},  {2, 2, 1, 42}};
-};
-
-// Adds share I of the error to its neighbour and goes on with share I + 1: unrolled, so each
-// weight and divisor is a constant of the code.
-template <typename Method, int I = 0>
-inline void diffuse(uint8_t* const* slots, int32_t x, int32_t y, int32_t width, int32_t height, int er, int eg,
-                    int eb) {
-  if constexpr (I < Method::count) {
-    constexpr Share s = Method::shares[I];
-    const int32_t nx = x + s.dx, ny = y + s.dy;
-    if (nx >= 0 && nx < width && ny < height) {
-      uint8_t* t = slots[s.dy] + 3 * nx;
-      t[0] = clampByte(t[0] + er * s.weight / s.divisor);
-      t[1] = clampByte(t[1] + eg * s.weight / s.divisor);
-      t[2] = clampByte(t[2] + eb * s.weight / s.divisor);
-    }
-    diffuse<Method, I + 1>(slots, x, y, width, height, er, eg, eb);
+void workRowLoad(void* context, int32_t y) {
+  const WorkRows& s = *static_cast<const WorkRows*>(context);
+  uint8_t* w = s.work + size_t(y % s.rows) * size_t(s.width) * 4;
+  const uint8_t* rp = s.r.p + y * s.rStride;
+  const uint8_t* gp = s.g.p + y * s.gStride;
+  const uint8_t* bp = s.b.p + y * s.bStride;
+  for (int32_t x = 0; x < s.width; ++x, w += 4, rp += s.r.step, gp += s.g.step, bp += s.b.step) {
+    w[0] = *rp;
+    w[1] = *gp;
+    w[2] = *bp;
+    w[3] = 0;
   }
 }
 
-// Error diffusion over the working rows (red, green, blue per pixel; image row y in slot y % rows).
-template <typename Method>
-void diffuseRows(uint8_t* work, const uint8_t* map, const uint8_t* palette, int32_t width, int32_t height,
-                 uint8_t* out0, ptrdiff_t dStride, int32_t dStep, const std::function<void(int32_t)>& loadRow) {
-  constexpr int rows = Method::rows;
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* slots[rows];
-    for (int i = 0; i < rows; ++i) slots[i] = work + size_t((y + i) % rows) * size_t(width) * 3;
-    uint8_t* out = out0 + y * dStride;
-    for (int32_t x = 0; x < width; ++x, out += dStep) {
-      const uint8_t* v = slots[0] + 3 * x;
-      int index = map[mapCell(v[0], v[1], v[2])];
-      *out = uint8_t(index);
-      const uint8_t* e = palette + 3 * index;
-      diffuse<Method>(slots, x, y, width, height, v[0] - e[0], v[1] - e[1], v[2] - e[2]);
-    }
-    if (y + rows < height) loadRow(y + rows);
-  }
-}
+using engineDiffusion::mapCell;
 
 // RGB source view to palette destination view of the same size. 0 when the destination has no
 // palette or the working rows cannot be allocated (nothing is written then).
@@ -214,25 +182,15 @@ int rgbToPalette(const Image* source, Image* destination, uint32_t operation) {
   }
 
   // Working rows (red, green, blue per pixel); image row y lives in slot y % rows.
-  uint8_t* work = static_cast<uint8_t*>(std::malloc(size_t(rows) * size_t(width) * 3));
+  uint8_t* work = static_cast<uint8_t*>(std::malloc(size_t(rows) * size_t(width) * 4));
   if (!work) return 0;
-  auto slot = [&](int32_t y) { return work + size_t(y % rows) * size_t(width) * 3; };
-  auto loadRow = [&](int32_t y) {
-    uint8_t* w = slot(y);
-    const uint8_t* rp = r.p + y * rStride;
-    const uint8_t* gp = g.p + y * gStride;
-    const uint8_t* bp = b.p + y * bStride;
-    for (int32_t x = 0; x < width; ++x, w += 3, rp += r.step, gp += g.step, bp += b.step) {
-      w[0] = *rp;
-      w[1] = *gp;
-      w[2] = *bp;
-    }
-  };
-  for (int32_t y = 0; y < rows && y < height; ++y) loadRow(y);
-  const std::function<void(int32_t)> load = loadRow;
-  if (method == 1) diffuseRows<Burkes>(work, map, palette, width, height, d.p, dStride, d.step, load);
-  else if (method == 2) diffuseRows<FloydSteinberg>(work, map, palette, width, height, d.p, dStride, d.step, load);
-  else diffuseRows<Stucki>(work, map, palette, width, height, d.p, dStride, d.step, load);
+  WorkRows workRows = {r, g, b, rStride, gStride, bStride, work, width, rows};
+  for (int32_t y = 0; y < rows && y < height; ++y) workRowLoad(&workRows, y);
+  // The palette with a byte to spare, so that a pixel's entry can be read as four bytes.
+  uint8_t entries[256 * 3 + 1] = {};
+  std::memcpy(entries, palette, size_t(n) * 3);
+  DiffusionRows job = {work, map, entries, width, height, d.p, dStride, d.step, workRowLoad, &workRows};
+  engineKernels()->diffuse[method - 1](&job);
   std::free(work);
   return 1;
 }

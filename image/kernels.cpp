@@ -77,6 +77,8 @@ void blurSum(const uint8_t* in, ptrdiff_t tapStride, const int32_t* taps, int ta
 
 void spread(uint8_t* out, const uint8_t* in, int count, int n) { engineRows::expandRow(out, in, count, n); }
 
+using namespace engineDiffusion;
+
 const EngineKernels* widest() {
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) return &engineKernelsAvx2;
@@ -102,6 +104,7 @@ const EngineKernels engineKernelsScalar = {
     mulRow,
     mulConst,
     spread,
+    {diffuseRows<Burkes, ScalarShares>, diffuseRows<FloydSteinberg, ScalarShares>, diffuseRows<Stucki, ScalarShares>},
     blurSum,
 };
 

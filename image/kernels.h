@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/diffusion.h"
+
 enum BlendRowOp {
   blendRowMultiply, blendRowScreen, blendRowExclusion, blendRowDifference, blendRowAdd, blendRowSubstract,
   blendRowLighter, blendRowDarker, blendRowOpCount
@@ -32,6 +34,8 @@ struct EngineKernels {
   // out[i * n + k] = in[i] for k < n, i < count; n is 3 or 4 (a mask spread over interleaved pixels).
   // out has room for one byte more than count * n.
   void (*spread)(uint8_t* out, const uint8_t* in, int count, int n);
+  // Error diffusion to a palette: Burkes, Floyd-Steinberg, Stucki (blit methods 1 to 3).
+  void (*diffuse[3])(const DiffusionRows* job);
   // The blur's sums: out[j] = floor(sum / divisor), sum = the sum over t < tapCount of
   // in[j + t * tapStride] * taps[t] (taps at most 255, sums below 2^24), for j < n; the division
   // is the reciprocal one of image/blurDivide.h.

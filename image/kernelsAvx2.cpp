@@ -2,6 +2,8 @@
 // 32-bit Windows ABI does not keep the stack aligned for 32-byte vectors).
 #include "image/kernels.h"
 
+#include <cstring>
+
 #if defined(__x86_64__)
 #pragma GCC target("avx2")
 // Vectors passed between the inlined helpers of this file only: no ABI crosses another file.

@@ -200,6 +200,41 @@ void blurSum(const uint8_t* in, ptrdiff_t tapStride, const int32_t* taps, int ta
   if (j < n) engineKernelsScalar.blurSum(in + j, tapStride, taps, tapCount, divisor, inverse, out + j, n - j);
 }
 
+// Error diffusion with the three channels of a share in one vector of 16-bit lanes (the fourth
+// lane 0): each working pixel is read and written as its word, its fourth byte staying 0. The
+// divisions truncate towards zero as the scalar ones do: by 4, 8 and 16 an arithmetic shift of the
+// biased value, by 21 and 42 a multiply of the magnitude by 3121 or 1561 taking the high half
+// (exact for magnitudes below 13124 and 2561; a share is at most 8 * 255).
+struct VectorShares {
+  typedef __m128i Error;
+  static __m128i load4(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+  }
+  static Error errorOf(const uint8_t* v, const uint8_t* e) {
+    return _mm_and_si128(_mm_sub_epi16(load4(v), load4(e)), _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0));
+  }
+  template <int weight, int divisor>
+  static void add(uint8_t* t, const Error& e) {
+    const __m128i p = weight == 1 ? e : _mm_mullo_epi16(e, _mm_set1_epi16(weight));
+    const __m128i sign = _mm_srai_epi16(p, 15);
+    __m128i q;
+    if constexpr (divisor == 4 || divisor == 8 || divisor == 16) {
+      constexpr int shift = divisor == 4 ? 2 : divisor == 8 ? 3 : 4;
+      q = _mm_srai_epi16(_mm_add_epi16(p, _mm_and_si128(sign, _mm_set1_epi16(divisor - 1))), shift);
+    } else {
+      static_assert(divisor == 21 || divisor == 42, "a divisor of the three methods");
+      const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(p, sign), sign);
+      const __m128i m = _mm_mulhi_epu16(magnitude, _mm_set1_epi16(int16_t(divisor == 21 ? 3121 : 1561)));
+      q = _mm_sub_epi16(_mm_xor_si128(m, sign), sign);
+    }
+    const __m128i sum = _mm_add_epi16(load4(t), q);
+    const int32_t v = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+    std::memcpy(t, &v, 4);
+  }
+};
+
 }  // namespace
 
 const EngineKernels KERNEL_TABLE = {
@@ -211,5 +246,8 @@ const EngineKernels KERNEL_TABLE = {
     mulRow,
     mulConst,
     spread,
+    {engineDiffusion::diffuseRows<engineDiffusion::Burkes, VectorShares>,
+     engineDiffusion::diffuseRows<engineDiffusion::FloydSteinberg, VectorShares>,
+     engineDiffusion::diffuseRows<engineDiffusion::Stucki, VectorShares>},
     blurSum,
 };

@@ -1,6 +1,8 @@
 // The SSE2 row kernels (every processor the 32-bit program runs on has SSE2).
 #include "image/kernels.h"
 
+#include <cstring>
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <emmintrin.h>
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/blend.h"
+#include "image/blit.h"
 #include "image/fill.h"
 #include "image/kernels.h"
 #include "tests/image/engineTestUtil.h"
@@ -262,4 +263,31 @@ TEST_F(Kernels, MaskedFillsEqualTheTableFormulaOnViews) {
           ASSERT_TRUE(samePixels(painted.get(), image.get())) << "paint kernel";
         }
   }
+}
+
+TEST_F(Kernels, ErrorDiffusionIsTheSameInEverySet) {
+  std::mt19937 rng(1016);
+  std::vector<uint8_t> palette(256 * 3);
+  for (auto& v : palette) v = uint8_t(rng());
+  int count = 0;
+  const EngineKernels* const* sets = engineKernelsAvailable(&count);
+  for (uint32_t method : {uint32_t(blitBurkes), uint32_t(blitFloydSteinberg), uint32_t(blitStucki)})
+    for (int entries : {2, 17, 256})
+      for (int32_t w : {67, 65, 130}) {
+        const int32_t h = 4096 / w + 3;  // above the size searched pixel by pixel
+        ImagePtr source = makeImage(w, h, colorModeRgb);
+        fillRandom(source.get(), rng);
+        ImagePtr want;
+        for (int set = 0; set < count; ++set) {
+          engineKernelsUse(sets[set]);
+          ImagePtr out = makeImage(w + 2, h, colorModePalette);
+          out->channels[0].palette = palette.data();
+          out->channels[0].paletteSize = uint32_t(entries);
+          ImagePtr view = makeView(out.get(), 1, 0, w, h);
+          ASSERT_EQ(1, imageBlit(source.get(), view.get(), 0, 0, w, h, 0, 0, blitCopy | method));
+          if (!want) want.reset(imageDuplicate(out.get()));
+          ASSERT_TRUE(samePixels(want.get(), out.get())) << sets[set]->name << " method " << (method >> 16)
+                                                         << " entries " << entries << " width " << w;
+        }
+      }
 }
