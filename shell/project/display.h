@@ -36,6 +36,10 @@ int displayStripListFree(DisplayStrip* strips);
 // Waits (handling the messages sent to this thread) until the project's pass has ended.
 void displayWaitIdle(Project* project);
 
+// A pass composites its dirty tiles on up to this many threads, one per core.
+enum { displayWorkersMax = 8 };
+// Test seam: the threads a pass composites on (0: one per core, at most displayWorkersMax).
+void displaySetWorkerCount(int count);
 // Test seam: the largest strip bitmap, in rows, that may be made (0: no limit).
 void displaySetStripRowLimit(int32_t rows);
 // The preferences the display reads (their defaults until start-up has set the preferences).

@@ -1,5 +1,6 @@
 #include "shell/project/display.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 #include "image/compositor.h"
 #include "image/fill.h"
 #include "image/lookup.h"
+#include "image/object.h"
+#include "image/objectList.h"
 #include "shell/prefs/prefs.h"
 #include "shell/project/project.h"
 #include "shell/project/viewGeometry.h"
@@ -138,25 +141,32 @@ const uint8_t* displayGammaTable(int channel) {
   return tables.tables[channel];
 }
 
-int renderTileWithBuffers(Project* p, int32_t x, int32_t y, int32_t w, int32_t h, Image* tile24, Image* tileInMode) {
-  if (!p || !tile24) return 0;
-  // Tiles of objects that lie partly off the canvas arrive here too: only the canvas part is drawn.
-  if (x < 0) {
-    w += x;
-    x = 0;
+namespace {
+
+// Tiles of objects that lie partly off the canvas arrive here too: only the canvas part is drawn.
+// 0 when nothing of the tile is on the canvas.
+int tileClip(const Project* p, const Image* tile24, int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
+  if (*x < 0) {
+    *w += *x;
+    *x = 0;
   }
-  if (y < 0) {
-    h += y;
-    y = 0;
+  if (*y < 0) {
+    *h += *y;
+    *y = 0;
   }
-  if (int64_t(x) + w > p->width) w = p->width - x;
-  if (int64_t(y) + h > p->height) h = p->height - y;
-  if (w > tile24->width) w = tile24->width;
-  if (h > tile24->height) h = tile24->height;
-  if (w <= 0 || h <= 0) return 1;
+  if (int64_t(*x) + *w > p->width) *w = p->width - *x;
+  if (int64_t(*y) + *h > p->height) *h = p->height - *y;
+  if (*w > tile24->width) *w = tile24->width;
+  if (*h > tile24->height) *h = tile24->height;
+  return *w > 0 && *h > 0;
+}
+
+// The tile at canvas (x, y) composited into the buffers: checkerboard, objects, Quick Mask tint
+// and the display correction. Called with the render lock held; touches no window or DC, so the
+// workers of a pass run it side by side.
+void tileCompose(Project* p, int32_t x, int32_t y, int32_t w, int32_t h, Image* tile24, Image* tileInMode) {
   int32_t cell = int32_t(displayPrefGet(prefsKeyCheckerCellSize));
   if (cell < 1) cell = 8;
-  projectRenderLock(p);
   const uint32_t px = uint32_t(x), py = uint32_t(y);
   int converted = 0;
   if ((p->colorMode == 2 || p->colorMode == 16) && tileInMode && uint32_t(tileInMode->colorMode) == p->colorMode &&
@@ -183,6 +193,15 @@ int renderTileWithBuffers(Project* p, int32_t x, int32_t y, int32_t w, int32_t h
     imageTintThroughMask(tile24, x - p->selectionOffset[0], y - p->selectionOffset[1], p->selectionMask,
                          p->maskColor, p->maskOpacity, p->maskInverted);
   imageApplyChannelTables(tile24, displayGammaTable(0), displayGammaTable(1), displayGammaTable(2));
+}
+
+}  // namespace
+
+int renderTileWithBuffers(Project* p, int32_t x, int32_t y, int32_t w, int32_t h, Image* tile24, Image* tileInMode) {
+  if (!p || !tile24) return 0;
+  if (!tileClip(p, tile24, &x, &y, &w, &h)) return 1;
+  projectRenderLock(p);
+  tileCompose(p, x, y, w, h, tile24, tileInMode);
   stripsCopyTile(p, tile24, x, y, w, h);
   projectRenderUnlock(p);
   return 1;
@@ -296,12 +315,161 @@ void displayRenderRect(Project* p, int32_t x, int32_t y, int32_t w, int32_t h) {
   CloseHandle(thread);
 }
 
+namespace {
+
+int32_t workerCountWanted;  // 0: one per core
+
+// The tiles of one batch and the buffers each is composited into.
+struct TileSlot {
+  int32_t x, y, w, h;
+  Image* tile24;
+  Image* tileInMode;
+};
+
+// The worker threads of one pass: each batch of tiles is shared out between them and the pass's
+// own thread, which waits for the batch and alone copies the tiles into the strips and paints.
+// Started with the first batch of more than one tile; a thread that cannot be made is done without.
+struct TileWorkers {
+  HANDLE threads[displayWorkersMax] = {};
+  int threadCount = 0, wanted = 0;
+  bool started = false;
+  SRWLOCK lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE go = CONDITION_VARIABLE_INIT, done = CONDITION_VARIABLE_INIT;
+  uint64_t batch = 0;
+  bool stopping = false;
+  Project* project = nullptr;
+  TileSlot* slots = nullptr;
+  int count = 0;
+  std::atomic<int> next{0};
+  int unfinished = 0;
+
+  void composeShare() {
+    for (int i; (i = next.fetch_add(1)) < count;) {
+      TileSlot& t = slots[i];
+      tileCompose(project, t.x, t.y, t.w, t.h, t.tile24, t.tileInMode);
+    }
+  }
+  static DWORD WINAPI threadProc(LPVOID self) {
+    static_cast<TileWorkers*>(self)->work();
+    return 0;
+  }
+  void work() {
+    uint64_t seen = 0;
+    for (;;) {
+      AcquireSRWLockExclusive(&lock);
+      while (!stopping && batch == seen) SleepConditionVariableSRW(&go, &lock, INFINITE, 0);
+      const bool stop = stopping;
+      seen = batch;
+      ReleaseSRWLockExclusive(&lock);
+      if (stop) return;
+      composeShare();
+      AcquireSRWLockExclusive(&lock);
+      if (--unfinished == 0) WakeConditionVariable(&done);
+      ReleaseSRWLockExclusive(&lock);
+    }
+  }
+  void compose(Project* p, TileSlot* s, int n) {
+    if (!started) {
+      started = true;
+      for (int i = 0; i < wanted; ++i) {
+        HANDLE t = CreateThread(nullptr, 0, threadProc, this, 0, nullptr);
+        if (t) threads[threadCount++] = t;
+      }
+    }
+    AcquireSRWLockExclusive(&lock);
+    project = p;
+    slots = s;
+    count = n;
+    next = 0;
+    unfinished = threadCount;
+    ++batch;
+    ReleaseSRWLockExclusive(&lock);
+    WakeAllConditionVariable(&go);
+    composeShare();
+    AcquireSRWLockExclusive(&lock);
+    while (unfinished > 0) SleepConditionVariableSRW(&done, &lock, INFINITE, 0);
+    ReleaseSRWLockExclusive(&lock);
+  }
+  ~TileWorkers() {
+    AcquireSRWLockExclusive(&lock);
+    stopping = true;
+    ReleaseSRWLockExclusive(&lock);
+    WakeAllConditionVariable(&go);
+    for (int i = 0; i < threadCount; ++i) {
+      WaitForSingleObject(threads[i], INFINITE);
+      CloseHandle(threads[i]);
+    }
+  }
+};
+
+int workerCount() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  int n = workerCountWanted > 0 ? workerCountWanted : int(info.dwNumberOfProcessors);
+  return n < 1 ? 1 : n > displayWorkersMax ? displayWorkersMax : n;
+}
+
+// Only raster objects whose pixels are in memory are composited side by side: live objects,
+// pixel filters and type objects call their clients, servers and renderers, which run one tile at
+// a time.
+int listIsPlainRaster(const Project* p) {
+  if (!p->objectList) return 1;
+  for (Object* o = objectListGetFirst(p->objectList); o; o = objectGetNext(o))
+    if (o->kind != objectKindRaster || (o->flags & objectFlagLive)) return 0;
+  return 1;
+}
+
+// The buffers of one worker slot, remade for another tile size or colour mode. Render lock held.
+int slotBuffersEnsure(Project* p, TileSlot* s, int32_t tw, int32_t th) {
+  if (s->tile24 && (s->tile24->width != tw || s->tile24->height != th)) {
+    imageFree(s->tile24);
+    s->tile24 = nullptr;
+  }
+  if (s->tileInMode && (s->tileInMode->width != tw || s->tileInMode->height != th ||
+                        uint32_t(s->tileInMode->colorMode) != p->colorMode)) {
+    imageFree(s->tileInMode);
+    s->tileInMode = nullptr;
+  }
+  if (!s->tile24) s->tile24 = imageCreate(tw, th, colorModeRgb);
+  if (!s->tileInMode && (p->colorMode == 2 || p->colorMode == 8 || p->colorMode == 16))
+    s->tileInMode = imageCreate(tw, th, int32_t(p->colorMode));
+  return s->tile24 && s->tileInMode;
+}
+
+void tilePaint(Project* p, const int32_t* tile) {
+  if (!p->view) return;
+  RECT vr;
+  viewRectOf(p, tile[0], tile[1], tile[2], tile[3], &vr);
+  ValidateRect(p->view, nullptr);
+  InvalidateRect(p->view, &vr, FALSE);
+  p->tilePainting = 1;
+  SendMessageA(p->view, WM_PAINT, 0, 0);
+  p->tilePainting = 0;
+}
+
+}  // namespace
+
+void displaySetWorkerCount(int count) { workerCountWanted = count > 0 ? count : 0; }
+
 DWORD WINAPI renderThreadProc(LPVOID argument) {
   RenderRequest* request = static_cast<RenderRequest*>(argument);
   if (!request) return 0;
   Project* p = request->project;
   int32_t rect[4] = {request->x, request->y, request->width, request->height};
   free(request);
+  const int workers = workerCount();
+  TileSlot slots[displayWorkersMax] = {};
+  TileWorkers pool;
+  pool.wanted = workers - 1;
+  struct SlotsFree {
+    TileSlot* s;
+    ~SlotsFree() {
+      for (int i = 0; i < displayWorkersMax; ++i) {
+        imageFree(s[i].tile24);
+        imageFree(s[i].tileInMode);
+      }
+    }
+  } slotsFree{slots};
   for (;;) {
     // One tile size per pass.
     const int32_t tw = renderTileWidth, th = renderTileHeight;
@@ -309,21 +477,47 @@ DWORD WINAPI renderThreadProc(LPVOID argument) {
     int32_t columns, rows;
     renderTileGrid(rect, tw, th, p->width, p->height, &columns, &rows);
     for (int32_t r = 0; r < rows && !renderHandoverRestartRaised(&p->handover); ++r) {
-      for (int32_t c = 0; c < columns; ++c) {
+      for (int32_t c = 0; c < columns;) {
         if (renderHandoverRestartRaised(&p->handover)) break;
-        int32_t tile[4];
-        if (!renderTileAt(rect, tw, th, p->width, p->height, c, r, tile)) continue;
+        // The next tiles of the row, as many as there are workers.
+        int32_t tiles[displayWorkersMax][4];
+        int n = 0;
+        for (; c < columns && n < workers; ++c)
+          if (renderTileAt(rect, tw, th, p->width, p->height, c, r, tiles[n])) ++n;
+        if (n == 0) continue;
+        int rendered[displayWorkersMax] = {};
         projectRenderLock(p);
-        int rendered = tilesEnsure(p, tw, th) && renderTile(p, tile[0], tile[1], tile[2], tile[3]);
+        bool together = n > 1 && listIsPlainRaster(p);
+        for (int i = 0; i < n && together; ++i) together = slotBuffersEnsure(p, &slots[i], tw, th) != 0;
+        if (together) {
+          int m = 0;
+          TileSlot batch[displayWorkersMax];
+          int index[displayWorkersMax];
+          for (int i = 0; i < n; ++i) {
+            TileSlot t = slots[i];
+            t.x = tiles[i][0];
+            t.y = tiles[i][1];
+            t.w = tiles[i][2];
+            t.h = tiles[i][3];
+            if (!tileClip(p, t.tile24, &t.x, &t.y, &t.w, &t.h)) {
+              rendered[i] = 1;  // nothing on the canvas, as a single tile answers
+              continue;
+            }
+            index[m] = i;
+            batch[m++] = t;
+          }
+          pool.compose(p, batch, m);
+          for (int i = 0; i < m; ++i) {
+            stripsCopyTile(p, batch[i].tile24, batch[i].x, batch[i].y, batch[i].w, batch[i].h);
+            rendered[index[i]] = 1;
+          }
+        } else {
+          for (int i = 0; i < n; ++i)
+            rendered[i] = tilesEnsure(p, tw, th) && renderTile(p, tiles[i][0], tiles[i][1], tiles[i][2], tiles[i][3]);
+        }
         projectRenderUnlock(p);
-        if (!rendered || !p->view) continue;
-        RECT vr;
-        viewRectOf(p, tile[0], tile[1], tile[2], tile[3], &vr);
-        ValidateRect(p->view, nullptr);
-        InvalidateRect(p->view, &vr, FALSE);
-        p->tilePainting = 1;
-        SendMessageA(p->view, WM_PAINT, 0, 0);
-        p->tilePainting = 0;
+        for (int i = 0; i < n; ++i)
+          if (rendered[i]) tilePaint(p, tiles[i]);
       }
     }
     if (renderHandoverTakeRestart(&p->handover, rect)) continue;

@@ -202,6 +202,27 @@ TEST_F(ProjectWindows, DisplayMadeOfSeveralStripsHoldsTilesAcrossTheirBoundaries
   EXPECT_EQ(firstDifference(stripsContent(p), reference(p)), size_t(-1));
 }
 
+// A pass spread over 1, 2, 3 and 8 threads leaves the same display as the one-thread render, for
+// tiles at the canvas's edges too (301 x 203 in tiles of 128, so partial tiles on both sides).
+TEST_F(ProjectWindows, TilesOnSeveralThreadsEqualTheOneThreadRender) {
+  for (uint32_t mode : {8u, 2u, 16u})
+    for (int workers : {1, 2, 3, 8}) {
+      displaySetWorkerCount(workers);
+      Project* p = makeProject("Workers", 301 + 128 * 2, 203 + 128, mode);
+      ASSERT_NE(p, nullptr);
+      for (uint32_t k = 3; k < 8; ++k)
+        objectListInsert(p->objectList, layer(int32_t(k * 37) - 60, int32_t(k * 23) - 30, 200, 150, int32_t(mode),
+                                              uint8_t(20 * k), k % 2 ? 1 : 5, 90 + 20 * k),
+                         k);
+      HWND w = projectOpenWindow(p);
+      ASSERT_NE(w, nullptr);
+      waitIdle(p);
+      EXPECT_EQ(firstDifference(stripsContent(p), reference(p)), size_t(-1)) << "mode " << mode << " workers " << workers;
+      SendMessageA(w, WM_CLOSE, 0, 0);
+    }
+  displaySetWorkerCount(0);
+}
+
 // Hundreds of overlapping requests while layers are replaced, then the window is closed at once;
 // repeated. The last display before each close equals the composite of the layers it ended with.
 TEST_F(ProjectWindows, RequestStormWhileLayersChangeAndTheWindowCloses) {
