@@ -1,5 +1,26 @@
 // A project's off-screen display: horizontal strips of display-compatible bitmaps filled tile by
 // tile by the project's render thread, and the requests that re-render a canvas rectangle.
+//
+// The render lock (projectRenderLock / projectRenderUnlock, Project::renderLock, recursive):
+// - The render thread holds it around each tile: making the tile images, compositing the object
+//   list into them and copying the result into the strips. The view's paint holds it while it reads
+//   the strips. The user-interface thread holds it around every replacement or freeing of what a
+//   tile reads: the object list, the objects with their images and masks, the selection mask, the
+//   colour mode and the tile images, the size and the strip list (history swaps run inside it).
+// - Without the lock the render thread reads only what it re-reads or what does not change under a
+//   pass: the pass rectangle and the tile grid from the project's size (each tile is clipped again
+//   under the lock), the program's tile size (one size per pass), the view handle (cleared only
+//   after the pass has ended), the hand-over record and the volatile flags renderThread, closing,
+//   displayReady and tilePainting, and the display preferences (set at start-up).
+// - No window call and no SendMessage while the lock is held. The render thread lets it go before
+//   it validates, invalidates and paints the view, because the view's paint runs on the
+//   user-interface thread and takes the lock; and the user-interface thread never waits for a pass
+//   (displayWaitIdle, closing a project window) with it held, because that pass may be waiting for
+//   the lock. Asking for a pass (displayRenderRect) is allowed with the lock held: it sends nothing
+//   and waits for nothing.
+// - Server callbacks made on the render thread (a pixel-filter object's render message, a type
+//   object's mask) run inside the lock: they work on the tile images they are handed and touch no
+//   window, show no dialog and wait for nothing of the user-interface thread.
 #pragma once
 #include <windows.h>
 

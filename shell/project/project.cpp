@@ -138,16 +138,17 @@ void projectDestroy(Project* p) {
   displayWaitIdle(p);
   // An open stroke is dropped with its backups, and a clone source here forgotten.
   paintStrokeProjectClosed(p);
+  // The palettes' lists close before the lock is taken: no window call is made while it is held.
+  if (p->objectsWidget && IsWindow(p->objectsWidget)) SendMessageA(p->objectsWidget, WM_CLOSE, 0, 0);
+  p->objectsWidget = nullptr;
+  if (p->historyWidget && IsWindow(p->historyWidget)) SendMessageA(p->historyWidget, WM_CLOSE, 0, 0);
+  p->historyWidget = nullptr;
   projectRenderLock(p);
   // Pixel-filter objects hold an open server instance that the project, their owner, closes.
   for (Object* o = p->objectList ? objectListGetFirst(p->objectList) : nullptr; o; o = objectGetNext(o))
     objectCloseFilterInstance(o);
   if (p->objectList) objectListFree(p->objectList);
   p->objectList = nullptr;
-  if (p->objectsWidget && IsWindow(p->objectsWidget)) SendMessageA(p->objectsWidget, WM_CLOSE, 0, 0);
-  p->objectsWidget = nullptr;
-  if (p->historyWidget && IsWindow(p->historyWidget)) SendMessageA(p->historyWidget, WM_CLOSE, 0, 0);
-  p->historyWidget = nullptr;
   if (p->displayTile) imageFree(p->displayTile);
   if (p->modeTile) imageFree(p->modeTile);
   p->displayTile = p->modeTile = nullptr;
