@@ -336,8 +336,7 @@ int startupRun(HINSTANCE instance) {
   recentMenuBuild(mainMenus.history);
   toolSelect(2);
   // A tablet driver that is there but refuses the context is told once; without one nothing is.
-  if (tabletPresent() && !tabletOpen())
-    wgMessageBox(frameWindow, "Cannot initialize graphic tablet", "Ardentia", MB_OK);
+  tabletStartUp();
 
   int exitCode = messageLoopRun();
 

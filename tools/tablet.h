@@ -43,12 +43,18 @@ enum {
   tabletPacketTime = 4        // PK_TIME: relative time stamps
 };
 
+// The bound driver calls with Wintab's signatures; each answers 0 without the library or its entry.
+extern "C" {
 UINT WINAPI WTInfoA(UINT category, UINT index, LPVOID output);
 HANDLE WINAPI WTOpenA(HWND window, TabletLogContext* context, BOOL enable);
 BOOL WINAPI WTClose(HANDLE context);
 int WINAPI WTPacketsGet(HANDLE context, int maximum, LPVOID packets);
+}
 
 int tabletPresent();
+// Start-up: opens the context when a driver answers; one that refuses it is told with a message.
+// 1 when a context is open.
+int tabletStartUp();
 int tabletOpen();
 int tabletClose();
 int tabletIsOpen();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shell/startup.h"
+#include "wg/messageBox.h"
 
 namespace {
 
@@ -197,4 +198,11 @@ void tabletSetLibraryPath(const char* path) {
   tablet.library = nullptr;
   tablet.penCursor = tablet.eraserCursor = -1;
   std::snprintf(tablet.libraryPath, sizeof tablet.libraryPath, "%s", path ? path : "");
+}
+
+int tabletStartUp() {
+  if (!tabletPresent()) return 0;
+  if (tabletOpen()) return 1;
+  wgMessageBox(frameGetWindow(), "Cannot initialize graphic tablet", "Ardentia", MB_OK);
+  return 0;
 }
