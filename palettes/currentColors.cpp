@@ -74,7 +74,7 @@ uint32_t colorGetFirst(uint8_t* bytes, uint32_t mode) { return colorGet(currentC
 uint32_t colorGetSecond(uint8_t* bytes, uint32_t mode) { return colorGet(currentColors.second, bytes, mode); }
 
 int colorSwap() {
-  uint8_t first[3], second[3];
+  uint8_t first[3] = {}, second[3] = {};
   colorGetFirst(first, 8);
   colorGetSecond(second, 8);
   colorSetFirst(second, 8);

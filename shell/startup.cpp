@@ -10,6 +10,7 @@
 #include "host/serverRegistry.h"
 #include "image/blend.h"
 #include "menuLayout.h"
+#include "palettes/brushEditor.h"
 #include "palettes/currentBrush.h"
 #include "shell/aboutBox.h"
 #include "shell/project/canvasRouting.h"
@@ -328,6 +329,8 @@ int startupRun(HINSTANCE instance) {
   COLORREF light = wgGetSysColor(COLOR_3DLIGHT);
   brushSetPreviewGrey((GetRValue(light) + GetGValue(light) + GetBValue(light)) / 3);
   brushInit();
+  // The Brush Editor was made before the brush had its first values.
+  brushEditorRefresh();
   // 25, 26.
   screenRelayout();
   ShowWindow(frameWindow, SW_SHOW);

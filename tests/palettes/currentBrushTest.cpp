@@ -34,6 +34,24 @@ uint8_t* maskAt(int32_t x, int32_t y) {
   return mask->channels[0].firstSample + y * imageChannelStride(mask, 0) + x;
 }
 
+// Runs before the brush is set up: without memory there is no mask, stamp or preview, and nothing is
+// left allocated.
+TEST(CurrentBrushWithoutMemory, HasNoStamp) {
+  for (int64_t allowed : {0, 1}) {
+    SCOPED_TRACE(allowed);
+    int64_t live = imageLiveAllocationCount();
+    imageFailAllocationsAfter(allowed);
+    EXPECT_EQ(brushMaskEnsure(), 0u);
+    EXPECT_EQ(brushUpdateStamp(), 0u);
+    EXPECT_EQ(brushUpdatePreview(), 0u);
+    imageFailAllocationsAfter(-1);
+    EXPECT_EQ(brushGetMask(), nullptr);
+    EXPECT_EQ(brushGetStamp(), nullptr);
+    EXPECT_EQ(brushGetPreview(), nullptr);
+    EXPECT_EQ(imageLiveAllocationCount(), live);
+  }
+}
+
 // One brush for the whole program: every test starts from the state brushInit leaves.
 class CurrentBrush : public ::testing::Test {
  protected:

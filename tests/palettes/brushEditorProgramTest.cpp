@@ -1,0 +1,286 @@
+// The program started from a copy of its folder: the user shapes the brush in the docked Brush
+// Editor (typed hardness, a slider drag, the type menu), swaps the colours with X, and the preview
+// on the screen follows; the program then closes cleanly.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/shell/programFolderFixture.h"
+
+namespace {
+
+std::string fixtureRoot() { return programFolder() + "\\..\\tests\\brushEditorProgramFixtures"; }
+
+struct Search {
+  DWORD pid;
+  const char* className;
+  const char* text;
+  HWND found;
+};
+
+bool matches(HWND window, const Search* s) {
+  char cls[128] = {}, text[128] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, text, sizeof text);
+  return (!s->className || std::strcmp(cls, s->className) == 0) && (!s->text || std::strcmp(text, s->text) == 0);
+}
+
+BOOL CALLBACK searchChild(HWND window, LPARAM param) {
+  Search* s = reinterpret_cast<Search*>(param);
+  if (!matches(window, s) || !IsWindowVisible(window)) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+
+BOOL CALLBACK searchTop(HWND window, LPARAM param) {
+  Search* s = reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != s->pid || !IsWindowVisible(window)) return TRUE;
+  if (matches(window, s)) {
+    s->found = window;
+    return FALSE;
+  }
+  EnumChildWindows(window, searchChild, param);
+  return s->found ? FALSE : TRUE;
+}
+
+// A visible window of the process, top-level or child, by class and text.
+HWND findWindow(DWORD pid, const char* className, const char* text) {
+  Search s = {pid, className, text, nullptr};
+  EnumWindows(searchTop, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND waitFor(HANDLE process, DWORD pid, const char* className, const char* text, DWORD ms = 30000) {
+  for (DWORD waited = 0; waited < ms; waited += 100) {
+    if (HWND w = findWindow(pid, className, text)) return w;
+    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return nullptr;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+// The screen's pixels of a window's client area, as COLORREFs row by row.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<COLORREF> pixels;
+  COLORREF at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+Shot shoot(HWND window) {
+  Shot shot;
+  RECT r;
+  GetClientRect(window, &r);
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  shot.width = r.right;
+  shot.height = r.bottom;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = shot.width;
+  info.bmiHeader.biHeight = -shot.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dib) {
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const uint32_t* px = static_cast<const uint32_t*>(bits);
+    for (int i = 0; i < shot.width * shot.height; ++i)
+      shot.pixels.push_back(RGB(px[i] >> 16 & 0xFF, px[i] >> 8 & 0xFF, px[i] & 0xFF));
+    SelectObject(memory, old);
+    DeleteObject(dib);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return shot;
+}
+
+// A 24-bit BMP of the shot, for a person to look at.
+void shotWrite(const Shot& shot, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  int rowBytes = (shot.width * 3 + 3) & ~3;
+  uint32_t size = 54 + uint32_t(rowBytes * shot.height);
+  uint8_t header[54] = {'B', 'M'};
+  auto put = [&header](int at, uint32_t v) { std::memcpy(header + at, &v, 4); };
+  put(2, size);
+  put(10, 54);
+  put(14, 40);
+  put(18, uint32_t(shot.width));
+  put(22, uint32_t(shot.height));
+  header[26] = 1;
+  header[28] = 24;
+  std::fwrite(header, 1, 54, f);
+  std::vector<uint8_t> row(rowBytes);
+  for (int y = shot.height - 1; y >= 0; --y) {
+    for (int x = 0; x < shot.width; ++x) {
+      COLORREF c = shot.at(x, y);
+      row[x * 3] = GetBValue(c);
+      row[x * 3 + 1] = GetGValue(c);
+      row[x * 3 + 2] = GetRValue(c);
+    }
+    std::fwrite(row.data(), 1, row.size(), f);
+  }
+  std::fclose(f);
+}
+
+int greyOf(COLORREF c) { return (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3; }
+
+std::string textOf(HWND window) {
+  char text[128] = {};
+  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// The system EDIT inside a toolkit field.
+HWND innerEdit(HWND field) { return FindWindowExA(field, nullptr, "Edit", nullptr); }
+
+// Typing into a field: select what is there, then one character message per key.
+void typeInto(HWND field, const char* text) {
+  HWND edit = innerEdit(field);
+  PostMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  PostMessageA(edit, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  PostMessageA(edit, EM_SETSEL, 0, -1);
+  for (const char* c = text; *c; ++c) PostMessageA(edit, WM_CHAR, WPARAM(*c), 1);
+}
+
+void click(HWND window, int x, int y) {
+  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void settle() { Sleep(400); }
+
+// Ends the program however the test ends.
+struct Running {
+  PROCESS_INFORMATION pi = {};
+  ~Running() {
+    if (!pi.hProcess) return;
+    if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+};
+
+BOOL CALLBACK searchPopup(HWND window, LPARAM param) {
+  Search* s = reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != s->pid || !IsWindowVisible(window) || !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) return TRUE;
+  char cls[64] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  if (std::strcmp(cls, "#32770") != 0) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+
+// The toolkit's popup menu: a topmost dialog of the program.
+HWND waitForPopup(DWORD pid) {
+  for (int i = 0; i < 50; ++i) {
+    Search s = {pid, nullptr, nullptr, nullptr};
+    EnumWindows(searchPopup, reinterpret_cast<LPARAM>(&s));
+    if (s.found) return s.found;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(BrushEditorProgram, ShapingTheBrushShowsInThePreview) {
+  std::string folder = fixtureRoot() + "\\shape";
+  CreateDirectoryA(fixtureRoot().c_str(), nullptr);
+  removeTree(folder);
+  copyTree(programFolder(), folder, "users");
+  std::string exe = folder + "\\Ardentia.exe", commandLine = "\"" + exe + "\"";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  Running run;
+  PROCESS_INFORMATION& pi = run.pi;
+  ASSERT_TRUE(CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
+  DWORD pid = pi.dwProcessId;
+  HWND screen = waitFor(pi.hProcess, pid, "MainScreenClass", nullptr);
+  ASSERT_NE(screen, nullptr);
+  Sleep(1500);
+
+  // The Brush Editor sits at the foot of the Palettes column: the user closes History and Objects
+  // through View > Palettes to see all of it.
+  HWND frame = findWindow(pid, "MainWindowClass", nullptr);
+  HWND editorTarget = frame ? frame : screen;
+  PostMessageA(editorTarget, WM_COMMAND, 40522, 0);
+  PostMessageA(editorTarget, WM_COMMAND, 40278, 0);
+  settle();
+  HWND type = waitFor(pi.hProcess, pid, nullptr, "Ellipse", 5000);
+  ASSERT_NE(type, nullptr);
+  HWND dialog = GetParent(type);
+  HWND preview = GetDlgItem(dialog, 2049), hardness = GetDlgItem(dialog, 2056), diameter = GetDlgItem(dialog, 2052);
+  HWND diameterSlider = GetDlgItem(dialog, 2053);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(textOf(innerEdit(diameter)), "25");
+  EXPECT_EQ(textOf(innerEdit(hardness)), "0");
+
+  // The soft round tip: dark in the middle, fading out well before the edge at 40 pixels off centre.
+  Shot soft = shoot(preview);
+  ASSERT_EQ(soft.width, 96);
+  const int light = greyOf(soft.at(0, 0));
+  EXPECT_GT(light, 150);
+  EXPECT_LT(greyOf(soft.at(48, 48)), 10);
+  EXPECT_GT(greyOf(soft.at(88, 48)), light - 40);
+
+  // Hardness 100 %: solid out to 40 pixels.
+  typeInto(hardness, "100");
+  settle();
+  EXPECT_EQ(textOf(innerEdit(hardness)), "100");
+  Shot hard = shoot(preview);
+  EXPECT_LT(greyOf(hard.at(88, 48)), 10);
+
+  // A drag of the diameter slider to its right end shows 256 in the field.
+  RECT sr;
+  GetClientRect(diameterSlider, &sr);
+  PostMessageA(diameterSlider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 2));
+  PostMessageA(diameterSlider, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(sr.right / 2, 2));
+  PostMessageA(diameterSlider, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(sr.right + 20, 2));
+  PostMessageA(diameterSlider, WM_LBUTTONUP, 0, MAKELPARAM(sr.right + 20, 2));
+  settle();
+  EXPECT_EQ(textOf(innerEdit(diameter)), "256");
+
+  // The type button's menu: "Rectangular" is its first row.
+  click(type, 10, 10);
+  HWND popup = waitForPopup(pid);
+  ASSERT_NE(popup, nullptr);
+  RECT pr;
+  GetClientRect(popup, &pr);
+  PostMessageA(popup, WM_MOUSEMOVE, 0, MAKELPARAM(pr.right / 2, 8));
+  click(popup, pr.right / 2, 8);
+  settle();
+  EXPECT_EQ(textOf(type), "Rectangle");
+  // The hard square reaches 33 pixels from the centre along the axes: 40 pixels off is empty again,
+  // a corner point at (30, 30) off is solid.
+  Shot square = shoot(preview);
+  EXPECT_GT(greyOf(square.at(88, 48)), light - 10);
+  EXPECT_LT(greyOf(square.at(78, 78)), 10);
+  shotWrite(shoot(dialog), programFolder() + "\\..\\brushEditorScreenshot.bmp");
+
+  // X swaps the colours through the frame's accelerator; the program stays up and the editor with it.
+  PostMessageA(editorTarget, WM_KEYDOWN, 'X', 0x002D0001);
+  PostMessageA(editorTarget, WM_KEYUP, 'X', 0xC02D0001);
+  settle();
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), DWORD(WAIT_TIMEOUT));
+
+  PostMessageA(screen, WM_CLOSE, 0, 0);
+  DWORD code = 999;
+  if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+}
