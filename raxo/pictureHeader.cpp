@@ -98,6 +98,8 @@ int readGif(const Reader& r, PictureHeader* out) {
         // The first frame's own size is the picture's when it is larger than the screen.
         if (width > out->width) out->width = width;
         if (height > out->height) out->height = height;
+        // Each side can pass alone while the screen's width with the frame's height does not.
+        if (!sizeOk(out->width, out->height)) return 0;
       }
       ++out->frames;
       at += 9;

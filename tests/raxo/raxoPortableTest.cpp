@@ -161,6 +161,10 @@ TEST(PictureHeader, LyingSizesAreRefused) {
   size_t descriptor = 13 + 768;
   gifFrame[descriptor + 5] = 0x20, gifFrame[descriptor + 6] = 0x4E;  // frame 20000 wide
   gifFrame[descriptor + 7] = 0x20, gifFrame[descriptor + 8] = 0x4E;  // and high
+  // A wide screen and a tall first frame: each passes alone, the picture of both sides does not.
+  Bytes gifCrossed = gifBytes(2, 2, fourColours, grey);
+  gifCrossed[6] = 0x30, gifCrossed[7] = 0x75;  // screen 30000 wide
+  gifCrossed[descriptor + 7] = 0x30, gifCrossed[descriptor + 8] = 0x75;  // frame 30000 high
   Bytes tiff = tiffBytes(2, 2, 1, 1, 8, {}, grey);
   // The first directory entry (width) as a LONG of 2^31.
   size_t ifd = tiff[4] | (tiff[5] << 8);
@@ -179,6 +183,7 @@ TEST(PictureHeader, LyingSizesAreRefused) {
       {"bmp depth 7", bmpDepth},
       {"gif screen", gif},
       {"gif frame", gifFrame},
+      {"gif wide screen, tall frame", gifCrossed},
       {"jpeg 65535 square", jpegBytes(0xC0, 65535, 65535, false)},
       {"jpeg height 0", jpegBytes(0xC2, 100, 0, false)},
       {"tiff 2^31 wide", tiff},
