@@ -277,3 +277,79 @@ TEST(CanvasCommandsInTheProgram, SizeTurnsFlipResampleModeOpacityVisibilityDupli
   EXPECT_LT(c.firstSample[10 * imageChannelStride(f->image, 0) + 10], 255);
   EXPECT_EQ(c.firstSample[70 * imageChannelStride(f->image, 0) + 45], 255);
 }
+
+TEST(CanvasCommandsInTheProgram, TurnsAndFlipsByKeysFreeAngleProtectionCmykUndoGridAndClose) {
+  std::string folder = fixtureMake("turns");
+  Program run;
+  ASSERT_TRUE(run.start(folder));
+  run.command(40004);
+  HWND dialog = run.waitFor("#32770", "New Project...", 20000);
+  ASSERT_NE(dialog, nullptr);
+  typeInto(dialog, 16385, "Turns");
+  typeInto(dialog, 16386, "60");
+  typeInto(dialog, 16387, "40");
+  press(dialog, 1);
+  ASSERT_TRUE(gone(dialog));
+  ASSERT_TRUE(run.waitProjects(1));
+  SetForegroundWindow(run.screen);
+  ASSERT_TRUE(run.idle());
+  // Alt+Shift+Left: 40 x 60; Alt+Shift+Up: the half turn keeps it.
+  keys({VK_MENU, VK_SHIFT, VK_LEFT});
+  keys({VK_MENU, VK_SHIFT, VK_UP});
+  ASSERT_TRUE(run.idle());
+  // Canvas Size 50 x 70 at the bottom right cell: the object at (10, 10).
+  run.command(40422);
+  dialog = run.waitFor("#32770", "Canvas Size...", 20000);
+  ASSERT_NE(dialog, nullptr);
+  typeInto(dialog, 2050, "50");
+  typeInto(dialog, 2051, "70");
+  SendMessageA(GetDlgItem(dialog, 2058), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(80, 80));
+  press(dialog, 1);
+  ASSERT_TRUE(gone(dialog));
+  // Alt+Shift+V: the object to (10, 0).
+  keys({VK_MENU, VK_SHIFT, 'V'});
+  // Alt+Shift+R: the free angle of 90 degrees clockwise: about 70 x 50.
+  keys({VK_MENU, VK_SHIFT, 'R'});
+  dialog = run.waitFor("#32770", "Rotate Canvas...", 20000);
+  ASSERT_NE(dialog, nullptr);
+  typeInto(dialog, 2049, "90");
+  press(dialog, 1);
+  ASSERT_TRUE(gone(dialog));
+  SetForegroundWindow(run.screen);
+  ASSERT_TRUE(run.idle());
+  // Alt+X protects the object; CMYK through the menu; Ctrl+Z and Ctrl+Y undo and redo it.
+  keys({VK_MENU, 'X'});
+  run.command(40035);
+  ASSERT_TRUE(run.idle());
+  keys({VK_CONTROL, 'Z'});
+  keys({VK_CONTROL, 'Y'});
+  // Ctrl+G twice leaves the grid as it was.
+  keys({VK_CONTROL, 'G'});
+  keys({VK_CONTROL, 'G'});
+  ASSERT_TRUE(run.idle());
+  std::string path = folder + "\\turns.kvr";
+  ASSERT_TRUE(saveAs(run, path));
+  // Ctrl+W closes the saved project without a question.
+  SetForegroundWindow(run.screen);
+  ASSERT_TRUE(run.idle());
+  keys({VK_CONTROL, 'W'});
+  EXPECT_TRUE(run.waitProjects(0));
+  PostMessageA(run.screen, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(run.ended(30000));
+
+  FileContent file(path);
+  ASSERT_TRUE(file.ok);
+  EXPECT_NEAR(file.content.width, 70, 1);
+  EXPECT_NEAR(file.content.height, 50, 1);
+  EXPECT_EQ(file.content.colorMode, uint32_t(colorModeCmyk));
+  ASSERT_EQ(objectListCount(file.content.objects), 1u);
+  Object* o = file.at(0);
+  EXPECT_NEAR(o->image->width, 60, 1);
+  EXPECT_NEAR(o->image->height, 40, 1);
+  EXPECT_EQ(o->image->colorMode, int32_t(colorModeCmyk));
+  EXPECT_TRUE(objectHasFlags(o, objectFlagProtected));
+  EXPECT_TRUE(objectHasFlags(o, objectFlagVisible));
+  // (10, 0) in 50 x 70 turned about the centre: (10, 10) in 70 x 50.
+  EXPECT_NEAR(o->x, 10, 1);
+  EXPECT_NEAR(o->y, 10, 1);
+}
