@@ -5,15 +5,18 @@ set -u
 cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/setup.sh
+. scripts/testChecks.sh
 ardSetup || { echo "set-up failed"; exit 1; }
 jobs=$(nproc)
 status=0
 mkdir -p build
+rm -rf build/native/testResults build/native32/testResults build/win/testResults
 
 echo "== native build"
 if cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/native.log 2>&1 \
    && cmake --build build/native -j"$jobs" >>build/native.log 2>&1; then
   (cd build/native && ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
+  ardExpectTests build/native native || status=1
 else
   tail -60 build/native.log; echo "native build failed"; status=1
 fi
@@ -23,6 +26,7 @@ echo "== native 32-bit build"
 if cmake -S . -B build/native32 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARD_NATIVE32=ON -DARD_BENCHMARKS=OFF >build/native32.log 2>&1 \
    && cmake --build build/native32 -j"$jobs" >>build/native32.log 2>&1; then
   (cd build/native32 && ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
+  ardExpectTests build/native32 native || status=1
 else
   tail -60 build/native32.log; echo "native 32-bit build failed"; status=1
 fi
@@ -36,10 +40,16 @@ if cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
     ardWineStart
     # One test program at a time: the window tests share one display, its focus and its pointer.
     (cd build/win && ctest --output-on-failure --timeout 600) || status=1
+    ardExpectTests build/win windows || status=1
   else
     status=1
   fi
 else
   tail -60 build/win.log; echo "Windows build failed"; status=1
+fi
+failed=$(ardFailedCases build/native build/native32 build/win)
+if [ -n "$failed" ]; then
+  echo "== failed cases"
+  echo "$failed"
 fi
 exit $status
