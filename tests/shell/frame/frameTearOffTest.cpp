@@ -157,10 +157,21 @@ TEST_F(Frame, TearOffToggleKeepsGdiSteady) {
   DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   for (int i = 0; i < 40; ++i) {
     SendMessageA(frame, WM_COMMAND, commandTearOffEdit, 0);
+    // The objects this tear-off made: each one is gone once it has closed. (Wine counts no GDI
+    // objects in GetGuiResources, so the count below checks only on Windows.)
+    HWND rows = tearOffGetMenuWindow(tearOffGetWindow(tearOffEdit));
+    ASSERT_NE(rows, nullptr);
+    const TearOffRecord* r = reinterpret_cast<const TearOffRecord*>(GetWindowLongPtrA(rows, 0));
+    ASSERT_NE(r, nullptr);
+    const HGDIOBJ made[] = {r->screenDc, r->memoryDc, r->bitmap};
+    for (HGDIOBJ h : made) ASSERT_NE(GetObjectType(h), 0u);
     SendMessageA(frame, WM_COMMAND, commandTearOffEdit, 0);
     pump();
+    for (HGDIOBJ h : made) EXPECT_EQ(GetObjectType(h), 0u) << "round " << i;
   }
   DWORD after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (gdi) EXPECT_LE(after, gdi + 4);
+  if (gdi) {
+    EXPECT_LE(after, gdi + 4);
+  }
   EXPECT_EQ(tearOffGetWindow(tearOffEdit), nullptr);
 }
