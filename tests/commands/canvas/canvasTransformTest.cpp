@@ -4,6 +4,7 @@
 
 #include "commands/canvasCommands.h"
 #include "commands/objectHistory.h"
+#include "image/win32/typeObject.h"
 #include "math/mathSuite.h"
 #include "shell/commandStandIns.h"
 #include "canvasFixture.h"
@@ -224,4 +225,36 @@ TEST_F(CanvasTransform, EveryFailedAllocationLeavesTheProjectAsItWas) {
       EXPECT_STREQ(wgSeamShownAt(0).text, "Not enough memory!");
     }
   }
+}
+
+TEST_F(CanvasTransform, TypeObjectsTurnTheirTextMatrixAndKeepTheirText) {
+  Project* p = openProject(300, 200, colorModeRgb);
+  ASSERT_NE(p, nullptr);
+  Object* t = objectCreateType();
+  objectSetImage(t, imageCreate(128, 128, colorModeRgb));
+  objectSetMask(t, imageCreate(128, 128, colorModeGray));
+  typeObjectSetText(t, "Hi");
+  typeObjectBuildOutline(t);
+  objectSetPosition(t, 20, 30, 0);
+  addObject(p, t);
+  cmdRotateCanvas90CW(frameWindow(), 0, 0);
+  Object* c = objectListGetFirst(p->objectList);
+  ASSERT_NE(c, t);
+  uint32_t kind = 0;
+  objectGetType(c, &kind);
+  EXPECT_EQ(kind, uint32_t(objectKindType));
+  TypeAttributes before, after;
+  typeObjectGetAttributes(t, &before);
+  typeObjectGetAttributes(c, &after);
+  // (x, y) -> (-y, x) composed after the identity.
+  const double cw[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+  for (int k = 0; k < 9; ++k) EXPECT_DOUBLE_EQ(after.matrix[k], cw[k]) << k;
+  EXPECT_EQ(after.size, before.size);
+  char text[16] = "";
+  uint32_t length = sizeof text - 1;
+  typeObjectGetText(c, text, &length);
+  EXPECT_STREQ(text, "Hi");
+  // Undo gives the type object itself back.
+  historyUndo(p);
+  EXPECT_EQ(objectListGetFirst(p->objectList), t);
 }

@@ -140,3 +140,37 @@ TEST_F(Resample, TheFieldsRefuseSizesPastTheLargest) {
   EXPECT_EQ(canvasResampleApply(p, 40001, 40, resampleNearest), 0);
   EXPECT_EQ(historyCount(p), 0u);
 }
+
+TEST_F(Resample, EveryFailedAllocationLeavesTheProjectAsItWas) {
+  Project* p = openProject(60, 40, colorModeRgb);
+  ASSERT_NE(p, nullptr);
+  Object* a = addObject(p, rasterObject(0, 0, 60, 40, colorModeRgb, 1));
+  objectSetLayerMask(a, imageCreate(60, 40, colorModeGray));
+  addObject(p, rasterObject(5, 5, 20, 10, colorModeRgb, 2));
+  settle(p);
+  ProjectSnapshot before = snapshotOf(p);
+  for (int objectsToo = 0; objectsToo < 2; ++objectsToo) {
+    for (int n = 0;; ++n) {
+      ASSERT_LT(n, 40);
+      wgSeamClear();
+      wgSeamAnswer(IDOK);
+      int64_t objects = objectLiveAllocationCount(), images = imageLiveAllocationCount();
+      if (objectsToo) objectFailAllocationsAfter(n);
+      else imageFailAllocationsAfter(n);
+      int done = canvasResampleApply(p, 30, 20, resampleSmooth);
+      objectFailAllocationsAfter(-1);
+      imageFailAllocationsAfter(-1);
+      if (done) {
+        historyUndo(p);
+        expectSame(before, snapshotOf(p));
+        historyClear(p);
+        settle(p);
+        break;
+      }
+      expectSame(before, snapshotOf(p));
+      EXPECT_EQ(objectLiveAllocationCount(), objects) << n;
+      EXPECT_EQ(imageLiveAllocationCount(), images) << n;
+      ASSERT_EQ(wgSeamShownCount(), 1) << n;
+    }
+  }
+}
