@@ -1,6 +1,6 @@
 // The program started from a copy of its folder: the user shapes the brush in the docked Brush
-// Editor (typed hardness, a slider drag, the type menu), swaps the colours with X, and the preview
-// on the screen follows; the program then closes cleanly.
+// Editor (typed hardness, a slider drag, the type menu) and the preview on the screen follows; the
+// brush shaped there paints a new project, and after X the paintbrush paints in the swapped colour.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -283,4 +283,119 @@ TEST(BrushEditorProgram, ShapingTheBrushShowsInThePreview) {
   DWORD code = 999;
   if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
   EXPECT_EQ(code, 0u);
+}
+
+namespace {
+
+// The bounds of the black pixels in a shot.
+RECT blackBounds(const Shot& shot) {
+  RECT r = {shot.width, shot.height, -1, -1};
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (shot.at(x, y) == RGB(0, 0, 0)) {
+        if (x < r.left) r.left = x;
+        if (y < r.top) r.top = y;
+        if (x > r.right) r.right = x;
+        if (y > r.bottom) r.bottom = y;
+      }
+  return r;
+}
+
+// The run of light pixels down the column through (x, y): the painted stroke's width there.
+int lightRunAt(const Shot& shot, int x, int y) {
+  int top = y, bottom = y;
+  while (top > 0 && greyOf(shot.at(x, top - 1)) > 128) --top;
+  while (bottom + 1 < shot.height && greyOf(shot.at(x, bottom + 1)) > 128) ++bottom;
+  return greyOf(shot.at(x, y)) > 128 ? bottom - top + 1 : 0;
+}
+
+void drag(HWND view, int x0, int y, int x1) {  // left to right
+  PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y));
+  for (int x = x0; x <= x1; x += 10) PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x1, y));
+}
+
+void key(HWND window, char k) {
+  PostMessageA(window, WM_KEYDOWN, WPARAM(k), 1);
+  PostMessageA(window, WM_KEYUP, WPARAM(k), 0xC0000001);
+}
+
+}  // namespace
+
+// The brush shaped in the editor paints on a new project; after X the first colour is the old
+// background colour.
+TEST(BrushEditorProgram, PaintsWithTheShapedBrushAndTheSwappedColours) {
+  std::string folder = fixtureRoot() + "\\paint";
+  CreateDirectoryA(fixtureRoot().c_str(), nullptr);
+  removeTree(folder);
+  copyTree(programFolder(), folder, "users");
+  std::string exe = folder + "\\Ardentia.exe", commandLine = "\"" + exe + "\"";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  Running run;
+  PROCESS_INFORMATION& pi = run.pi;
+  ASSERT_TRUE(CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
+  DWORD pid = pi.dwProcessId;
+  HWND screen = waitFor(pi.hProcess, pid, "MainScreenClass", nullptr);
+  ASSERT_NE(screen, nullptr);
+  Sleep(1500);
+  HWND frame = findWindow(pid, "MainWindowClass", nullptr);
+  ASSERT_NE(frame, nullptr);
+
+  // A hard brush of 30 pixels.
+  HWND type = waitFor(pi.hProcess, pid, nullptr, "Ellipse", 5000);
+  ASSERT_NE(type, nullptr);
+  HWND dialog = GetParent(type);
+  typeInto(GetDlgItem(dialog, 2052), "30");
+  typeInto(GetDlgItem(dialog, 2056), "100");
+  settle();
+
+  // Project > New (Ctrl+N) on a black canvas of 200 x 150 pixels.
+  PostMessageA(frame, WM_COMMAND, 40004, 0);
+  HWND box = waitFor(pi.hProcess, pid, nullptr, "New Project...", 10000);
+  ASSERT_NE(box, nullptr);
+  SendMessageA(innerEdit(GetDlgItem(box, 16386)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("200"));
+  SendMessageA(innerEdit(GetDlgItem(box, 16387)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("150"));
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  HWND view = waitFor(pi.hProcess, pid, "ProjectChildClass", nullptr, 10000);
+  ASSERT_NE(view, nullptr);
+  settle();
+  // The canvas, black, centred in the view (the view may keep a black pixel of margin round it).
+  Shot before = shoot(view);
+  RECT black = blackBounds(before);
+  ASSERT_GE(black.right - black.left + 1, 200);
+  ASSERT_LE(black.right - black.left + 1, 202);
+  ASSERT_GE(black.bottom - black.top + 1, 150);
+  ASSERT_LE(black.bottom - black.top + 1, 152);
+  RECT image = {(black.left + black.right + 1) / 2 - 100, (black.top + black.bottom + 1) / 2 - 75, 0, 0};
+
+  // The paintbrush (D) in the first colour, white, across the canvas.
+  key(frame, 'D');
+  const int y = image.top + 60, x0 = image.left + 30, x1 = image.left + 170, cutX = image.left + 100;
+  drag(view, x0, y, x1);
+  settle();
+  // X: the first colour becomes black, and a stroke down through the white bar cuts it.
+  key(frame, 'X');
+  PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cutX, y - 45));
+  for (int at = y - 40; at <= y + 45; at += 10) PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cutX, at));
+  PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(cutX, y + 45));
+  Sleep(1000);
+  Shot after = shoot(view);
+  shotWrite(after, programFolder() + "\\..\\brushPaintScreenshot.bmp");
+  // The white bar is as thick as the brush, black above and below it.
+  int width = lightRunAt(after, image.left + 60, y);
+  EXPECT_GE(width, 26);
+  EXPECT_LE(width, 32);
+  EXPECT_EQ(after.at(image.left + 60, y - 20), RGB(0, 0, 0));
+  EXPECT_EQ(after.at(image.left + 60, y + 20), RGB(0, 0, 0));
+  // The black cut is as wide as the brush too.
+  EXPECT_EQ(after.at(cutX, y), RGB(0, 0, 0));
+  int cutLeft = cutX, cutRight = cutX;
+  while (cutLeft > image.left && greyOf(after.at(cutLeft - 1, y)) <= 128) --cutLeft;
+  while (cutRight < image.left + 199 && greyOf(after.at(cutRight + 1, y)) <= 128) ++cutRight;
+  EXPECT_GE(cutRight - cutLeft + 1, 26);
+  EXPECT_LE(cutRight - cutLeft + 1, 32);
+  EXPECT_GT(greyOf(after.at(image.left + 130, y)), 240);
+
+  // Closing asks about the unsaved project: the test ends the program instead.
 }
