@@ -254,6 +254,8 @@ INT_PTR CALLBACK brushEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
       createControls(dialog);
       wgWindowSetFont(dialog, 1, wgGetFont(WG_FONT_DEFAULT), 0);
       fillFromBrush();
+      // Opened again through View > Palettes, the buttons show the brush's type and softness.
+      labelsFromFlags();
       HINSTANCE instance = GetModuleHandleA(nullptr);
       if (!editor.typeMenu) editor.typeMenu = LoadMenuA(instance, MAKEINTRESOURCEA(440));
       if (!editor.softnessMenu) editor.softnessMenu = LoadMenuA(instance, MAKEINTRESOURCEA(439));

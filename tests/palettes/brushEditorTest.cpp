@@ -306,6 +306,23 @@ TEST_F(BrushEditor, RefreshShowsABrushSetFromElsewhere) {
   EXPECT_EQ(brushGetAspect(), 32768u);
 }
 
+TEST_F(BrushEditor, ReopenedEditorShowsTheBrushAsItIs) {
+  SendMessageA(dialog, WM_COMMAND, commandBrushRectangular, 0);
+  SendMessageA(dialog, WM_COMMAND, commandBrushSinusoidal, 0);
+  type(brushEditorDiameterId, "70");
+  EXPECT_EQ(paletteToggle(paletteBrushEditor), 0);
+  pump();
+  EXPECT_EQ(brushEditorGetWindow(), nullptr);
+  ASSERT_EQ(paletteToggle(paletteBrushEditor), 1);
+  dialog = paletteGetDialog(paletteBrushEditor);
+  ASSERT_EQ(brushEditorGetWindow(), dialog);
+  EXPECT_EQ(label(brushEditorTypeId), "Rectangle");
+  EXPECT_EQ(label(brushEditorSoftnessId), "Sinusoidal");
+  EXPECT_EQ(text(brushEditorDiameterId), "70");
+  EXPECT_EQ(slider(brushEditorDiameterSliderId), 70);
+  EXPECT_EQ(wgBitmapViewGetImage(item(brushEditorPreviewId)), brushGetPreview());
+}
+
 TEST_F(BrushEditor, ClosedEditorIsLeftAlone) {
   paletteClose(dialog);
   pump();
