@@ -6,11 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "image/blend.h"
@@ -19,6 +21,9 @@
 #include "image/image.h"
 #include "image/kernels.h"
 #include "image/masked.h"
+#include "image/compositor.h"
+#include "image/object.h"
+#include "image/objectList.h"
 
 #ifdef ARD_HAVE_PIXMAN
 #include <pixman.h>
@@ -310,5 +315,57 @@ void conversion(benchmark::State& state) {
   state.SetLabel(names[kind]);
 }
 BENCHMARK(conversion)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A full repaint of a 4096 x 4096 RGB canvas with 8 layers (opacity 200, soft masks) in tiles of
+// 128 x 128, the tiles shared out between 1, 2, 4 and 8 threads as the display thread's workers do
+// (each thread composites its own tile buffer). "speedUp" is the one-thread time over this one.
+void repaintWorkers(benchmark::State& state) {
+  blendTablesInit();
+  const int32_t side = 4096, tile = 128;
+  const int threads = int(state.range(0));
+  std::vector<Owned*> images;
+  ObjectList* list = objectListCreate();
+  for (int k = 0; k < 8; ++k) {
+    Owned* pixels = new Owned(side, side, colorModeRgb, 20 + k);
+    Owned* mask = new Owned(side, side, colorModeGray, 40 + k);
+    images.push_back(pixels);
+    images.push_back(mask);
+    Object* o = objectCreateImage();
+    objectSetImage(o, pixels->image);
+    objectSetMask(o, mask->image);
+    objectSetOpacity(o, opacity);
+    objectListInsert(list, o, uint32_t(k));
+  }
+  Image* canvas = imageCreate(side, side, colorModeRgb);
+  const int columns = side / tile, tiles = columns * columns;
+  auto repaint = [&](int n) {
+    std::atomic<int> next{0};
+    auto work = [&] {
+      Image* buffer = imageCreate(tile, tile, colorModeRgb);
+      for (int i; (i = next.fetch_add(1)) < tiles;) {
+        const int32_t x = (i % columns) * tile, y = (i / columns) * tile;
+        objectListRender(buffer, x, y, list, 1);
+        imageBlit(buffer, canvas, x, y, tile, tile, 0, 0, blitCopy);
+      }
+      imageFree(buffer);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < n; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+  };
+  const double one = threads == 1 ? 0 : medianSeconds([&] { repaint(1); });
+  sideBySide(state, [&] { repaint(threads); }, nullptr, double(side) * side * 8);
+  if (one > 0) state.counters["speedUp"] = one / (state.counters["ours_ms"] / 1e3);
+  imageFree(canvas);
+  for (Object* o = objectListGetFirst(list); o; o = objectGetNext(o)) {
+    objectSetImage(o, nullptr);
+    objectSetMask(o, nullptr);
+  }
+  objectListFree(list);
+  for (Owned* i : images) delete i;
+}
+BENCHMARK(repaintWorkers)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -116,3 +116,59 @@ TEST(BlendTablesWithoutLibrary, StillGiveUsableTables) {
   imageFree(m);
   EXPECT_EQ(blendTablesInit(), 1);
 }
+
+namespace {
+
+// The table formula of the RGB layer kernel with full ranges, pixel by pixel through the tables.
+uint8_t layerSample(int s, int d, int a, int opacity, const BlendTable* t, const BlendTable* m) {
+  const int mix = m[(255 - opacity) * 256 + d] + m[opacity * 256 + t[s * 256 + d]];
+  return uint8_t(m[a * 256 + mix] + m[(255 - a) * 256 + d]);
+}
+
+}  // namespace
+
+TEST(BlendTablesOfAnotherLibrary, AMultiplyTableThatDiffersIsFollowed) {
+  char exe[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameA(nullptr, exe, MAX_PATH), 0u);
+  const std::string library = folderOf(exe) + "\\kvrbmtRounded.dll";
+  ASSERT_EQ(blendTablesInitFrom(library.c_str()), 1);
+  const BlendTable* m = blendMultiplyTable();
+  EXPECT_EQ(m[13 * 256 + 30], 2);  // 390 / 255 = 1.53
+  EXPECT_EQ(blendArithmeticMultiply(), 0);
+  // Every pair of a 256 x 256 RGB layer through a graded mask, in Normal and Screen.
+  Image* d = imageCreate(256, 256, colorModeRgb);
+  Image* s = imageCreate(256, 256, colorModeRgb);
+  Image* mask = imageCreate(256, 256, colorModeGray);
+  ASSERT_TRUE(d && s && mask);
+  uint8_t full[256];
+  std::memset(full, 255, sizeof full);
+  const uint8_t* ranges[5] = {full, full, full, full, full};
+  for (int32_t mode : {blendNormal, blendScreen}) {
+    for (int32_t y = 0; y < 256; ++y)
+      for (int32_t x = 0; x < 256; ++x) {
+        for (int k = 0; k < 3; ++k) {
+          d->channels[k].firstSample[y * imageChannelStride(d, k) + 3 * x] = uint8_t(y);
+          s->channels[k].firstSample[y * imageChannelStride(s, k) + 3 * x] = uint8_t(x);
+        }
+        mask->channels[0].firstSample[y * imageChannelStride(mask, 0) + x] = uint8_t((x * 7 + y * 3) & 255);
+      }
+    const BlendTable* t = blendModeGetTable(mode);
+    ASSERT_EQ(layerKernelRgb(d, mask, s, 201, ranges, ranges, t), 1);
+    int differs = 0;
+    for (int32_t y = 0; y < 256; ++y)
+      for (int32_t x = 0; x < 256; ++x) {
+        const int a = (x * 7 + y * 3) & 255;
+        const uint8_t want = layerSample(x, y, a, 201, t, m);
+        ASSERT_EQ(want, d->channels[1].firstSample[y * imageChannelStride(d, 1) + 3 * x]) << x << "," << y;
+        // The same formula with the exact floor, as the arithmetic path would compute it.
+        const int floorMix = (255 - 201) * y / 255 + 201 * t[x * 256 + y] / 255;
+        differs += want != uint8_t(a * floorMix / 255 + (255 - a) * y / 255);
+      }
+    EXPECT_GT(differs, 0) << "the rounding table changes results";
+  }
+  imageFree(d);
+  imageFree(s);
+  imageFree(mask);
+  EXPECT_EQ(blendTablesInit(), 1);
+  EXPECT_EQ(blendArithmeticMultiply(), 1);
+}
