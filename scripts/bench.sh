@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks against their peers (pixman, libvips; installed when missing) without
 # sanitizers, at the program's optimisation level, and prints the goal ratios ("xPeer": the peer's
-# time over ours; "xMemcpy": memcpy of the same bytes over ours). Extra arguments go to the
-# benchmark program, e.g. --benchmark_filter=blur.
+# time over ours; "xMemcpy": memcpy of the same bytes over ours); then the goal benchmarks of the
+# i686 build under Wine (no pixman or libvips there: their figures are the native peers' above).
+# Extra arguments go to both benchmark programs, e.g. --benchmark_filter=blur.
 set -u
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
@@ -23,4 +24,17 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARD_SANITIZE=OFF >
   && cmake --build build/bench -j"${ARD_JOBS:-6}" --target engineBench >>build/bench.log 2>&1 \
   || { tail -40 build/bench.log; echo "benchmark build failed"; exit 1; }
 echo "== native ($(uname -m))"
-build/bench/bench/engineBench --benchmark_counters_tabular=true "$@"
+build/bench/bench/engineBench "$@"
+status=$?
+
+echo "== i686 under Wine"
+root=$PWD
+if cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/benchWin.log 2>&1 \
+   && cmake --build build/win -j"${ARD_JOBS:-6}" --target engineBenchWin >>build/benchWin.log 2>&1; then
+  ardWinePrefix "$root/build/win"
+  wine build/win/bench/engineBenchWin.exe "$@" || status=1
+  wineserver -k >/dev/null 2>&1
+else
+  tail -40 build/benchWin.log; echo "i686 benchmark build failed"; status=1
+fi
+exit $status

@@ -1,0 +1,48 @@
+// Runs the benchmarks registered through bench/win32/benchmark/benchmark.h, one line each:
+// name/argument and its counters. An argument --benchmark_filter=TEXT keeps the names holding TEXT.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "benchmark/benchmark.h"
+
+namespace benchmark {
+
+std::vector<Benchmark*>& registered() {
+  static std::vector<Benchmark*> all;
+  return all;
+}
+
+Benchmark* registerBenchmark(const char* name, void (*function)(State&)) {
+  Benchmark* b = new Benchmark();
+  b->name = name;
+  b->function = function;
+  registered().push_back(b);
+  return b;
+}
+
+}  // namespace benchmark
+
+int main(int argc, char** argv) {
+  std::string filter;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_filter=", 19) == 0) filter = argv[i] + 19;
+  for (benchmark::Benchmark* b : benchmark::registered()) {
+    std::vector<int64_t> args = b->args;
+    if (args.empty()) args.push_back(0);
+    for (int64_t a : args) {
+      std::string name = b->name;
+      if (!b->args.empty()) name += "/" + (b->argName.empty() ? std::string() : b->argName + ":") + std::to_string(a);
+      if (!filter.empty() && name.find(filter) == std::string::npos) continue;
+      benchmark::State state(std::vector<int64_t>{a}, b->iterations);
+      b->function(state);
+      std::printf("%-40s", name.c_str());
+      if (!state.error().empty()) std::printf(" error: %s", state.error().c_str());
+      for (const auto& c : state.counters) std::printf(" %s=%.4g", c.first.c_str(), c.second);
+      if (!state.label().empty()) std::printf(" %s", state.label().c_str());
+      std::printf("\n");
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
