@@ -2,6 +2,9 @@
 #include <string>
 
 #include "commands/canvasCommands.h"
+#include "host/hostBlock.h"
+#include "host/serverInstance.h"
+#include "host/serverRegistry.h"
 #include "shell/commandStandIns.h"
 #include "wg/button.h"
 #include "wg/edit.h"
@@ -256,4 +259,71 @@ TEST_F(Duplicate, AFailedCopyOpensNoWindowAndLeavesNothing) {
   EXPECT_STREQ(wgSeamShownAt(1).text, "Not enough memory!");
   EXPECT_EQ(objectLiveAllocationCount(), objects);
   EXPECT_EQ(imageLiveAllocationCount(), images);
+}
+
+namespace {
+uint32_t probeValue(ServerInstance* instance, uint32_t id, void* out) {
+  HostBlock block;
+  hostBlockInit(&block);
+  char name[256], label[256];
+  ParamGetRequest get = {&block, 0, id, name, label, out};
+  return hostSendMessage(instance, serverMessageParamGet, &get);
+}
+}  // namespace
+
+// The parameter probe of the host tests stands for a pixel filter's server.
+TEST_F(Duplicate, ADeepCopyGivesPixelFiltersTheirOwnInstanceWithTheSameParameters) {
+  hostSetModule(GetModuleHandleA(nullptr));
+  char folder[MAX_PATH];
+  hostGetProgramDir(folder, sizeof folder);
+  ASSERT_EQ(hostStart(), 1);
+  hostInstallObjectHooks();
+  hostScanPluginDir((std::string(folder) + "fixtures\\host\\params").c_str(), 0);
+  ServerRecord* record = serverFind("PixelFilter", "Params");
+  ASSERT_NE(record, nullptr);
+  Project* p = openProject(40, 30, colorModeRgb, "Live");
+  ASSERT_NE(p, nullptr);
+  addObject(p, rasterObject(0, 0, 40, 30, colorModeRgb, 1));
+  ServerInstance* instance = serverInstanceCreate(record);
+  ASSERT_NE(instance, nullptr);
+  HostBlock block;
+  hostBlockInit(&block);
+  block.module = serverInstanceGetModule(instance);
+  ServerOpenParams open = {&block};
+  hostSendMessage(instance, serverMessageOpen, &open);
+  uint32_t set = 0xC0FFEE;
+  ParamSetRequest request = {&block, 0, 104, &set};
+  hostSendMessage(instance, serverMessageBeginParams, nullptr);
+  hostSendMessage(instance, serverMessageParamSet, &request);
+  hostSendMessage(instance, serverMessageEndParams, nullptr);
+  Object* filter = objectCreatePixelFilter();
+  objectSetFilterInstance(filter, instance);
+  objectSetImage(filter, imageCreate(128, 128, colorModeRgb));
+  objectSetMask(filter, imageCreate(128, 128, colorModeGray));
+  objectSetPosition(filter, 3, 4, 0);
+  addObject(p, filter);
+  DuplicateLook look;
+  wgSeamAnswerWith(1, duplicateInspect, &look);
+  cmdDuplicateCanvas(frameWindow(), 40424, 0);
+  Project* q = projectGetActive();
+  ASSERT_NE(q, p);
+  Object* copy = objectListGetAt(q->objectList, 1);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->filterInstance, nullptr);
+  EXPECT_NE(copy->filterInstance, instance);
+  EXPECT_EQ(copy->x, 3);
+  uint8_t value[16] = {0};
+  EXPECT_EQ(probeValue(copy->filterInstance, 104, value), 0u);
+  uint32_t got = 0;
+  memcpy(&got, value, 4);
+  EXPECT_EQ(got, 0xC0FFEEu);
+  // The source keeps its own instance and value.
+  EXPECT_EQ(filter->filterInstance, instance);
+  memset(value, 0, sizeof value);
+  probeValue(instance, 104, value);
+  memcpy(&got, value, 4);
+  EXPECT_EQ(got, 0xC0FFEEu);
+  closeAll();
+  objectSetServerHooks(nullptr);
+  hostShutdown();
 }
