@@ -118,7 +118,8 @@ Object* rasterCopy(const CanvasTransform& t, Object* o, int32_t mode) {
   Image* mask = image ? transformBuffer(t, objectGetMask(o), colorModeGray) : nullptr;
   Image* layerMask = nullptr;
   bool ok = image && mask;
-  if (ok && objectGetLayerMask(o)) ok = (layerMask = transformBuffer(t, objectGetLayerMask(o), colorModeGray)) != nullptr;
+  if (ok && objectGetLayerMask(o))
+    ok = (layerMask = transformBuffer(t, objectGetLayerMask(o), colorModeGray)) != nullptr;
   if (!ok) {
     imageFree(image);
     imageFree(mask);
@@ -184,7 +185,7 @@ int transformObjects(const CanvasTransform& t, Project* project, uint32_t mode, 
     uint32_t kind = 0;
     objectGetType(o, &kind);
     Object* copy = kind == objectKindType          ? typeCopy(t, o, int32_t(mode))
-                   : kind == objectKindPixelFilter ? objectDuplicate(o, int32_t(mode))
+                   : kind == objectKindPixelFilter ? projectObjectDuplicate(project, o, int32_t(mode))
                                                    : rasterCopy(t, o, int32_t(mode));
     if (!copy || !objectListInsert(newList, copy, objectListCount(newList))) {
       if (copy) objectFreeDetached(copy);
@@ -337,7 +338,9 @@ int canvasTransformByMatrix(Project* project, const double* matrix, const char* 
 LRESULT cmdFlipCanvasHorizontal(HWND, WPARAM, LPARAM) {
   return runFixed(canvasFlipHorizontalApply, "Flip Canvas Horizontal");
 }
-LRESULT cmdFlipCanvasVertical(HWND, WPARAM, LPARAM) { return runFixed(canvasFlipVerticalApply, "Flip Canvas Vertical"); }
+LRESULT cmdFlipCanvasVertical(HWND, WPARAM, LPARAM) {
+  return runFixed(canvasFlipVerticalApply, "Flip Canvas Vertical");
+}
 LRESULT cmdRotateCanvas180(HWND, WPARAM, LPARAM) { return runFixed(canvasRotate180Apply, "Rotate Canvas 180\xb0"); }
 LRESULT cmdRotateCanvas90CW(HWND, WPARAM, LPARAM) { return runFixed(canvasRotate90CwApply, "Rotate Canvas 90\xb0 CW"); }
 LRESULT cmdRotateCanvas90CCW(HWND, WPARAM, LPARAM) {

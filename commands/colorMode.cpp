@@ -78,7 +78,8 @@ int colorModeConvertObjects(Project* project, uint32_t mode, ObjectList* newList
   for (Object* o = objectListGetFirst(old); o; o = objectGetNext(o)) {
     uint32_t kind = 0;
     objectGetType(o, &kind);
-    Object* copy = kind == objectKindRaster ? rasterConverted(o, mode) : objectDuplicate(o, int32_t(mode));
+    Object* copy =
+        kind == objectKindRaster ? rasterConverted(o, mode) : projectObjectDuplicate(project, o, int32_t(mode));
     if (!copy || !objectListInsert(newList, copy, objectListCount(newList))) {
       if (copy) objectFreeDetached(copy);
       emptyList(newList);
@@ -104,8 +105,9 @@ int colorModeConvert(HWND, WPARAM, LPARAM, Project* project, uint32_t mode) {
   ObjectList* old = projectGetObjectList(project);
   int flatten = 0;
   if (!projectHasFewObjects(project)) {
-    int answer = wgMessageBox(projectGetView(project), "Canvas is not flat!\nFlatten image before color mode conversion ?",
-                              "Ardentia", MB_YESNOCANCEL);
+    int answer = wgMessageBox(projectGetView(project),
+                              "Canvas is not flat!\nFlatten image before color mode conversion ?", "Ardentia",
+                              MB_YESNOCANCEL);
     if (answer == IDCANCEL || (answer != IDYES && answer != IDNO)) return 0;
     flatten = answer == IDYES;
   }

@@ -86,7 +86,7 @@ int duplicateCanvasObjects(Project* source, Project* copy) {
   ObjectList* from = projectGetObjectList(source);
   ObjectList* to = projectGetObjectList(copy);
   for (Object* o = objectListGetFirst(from); o; o = objectGetNext(o)) {
-    Object* c = objectDuplicate(o, int32_t(projectGetColorMode(copy)));
+    Object* c = projectObjectDuplicate(source, o, int32_t(projectGetColorMode(copy)));
     if (!c || !objectListInsert(to, c, objectListCount(to))) {
       // Checked: a copy that cannot be made is reported, not passed over.
       if (c) objectFreeDetached(c);

@@ -110,6 +110,13 @@ void flattenProgressEnd(FlattenProgress* c) {
   c->openedStrip = 0;
 }
 
+Object* projectObjectDuplicate(Project* project, const Object* object, int32_t colorMode) {
+  projectRenderLock(project);
+  Object* copy = objectDuplicate(object, colorMode);
+  projectRenderUnlock(project);
+  return copy;
+}
+
 int objectShelfRebuild(Project* project) {
   if (!project || !project->objectsWidget) return 0;
   HWND shelf = project->objectsWidget;
@@ -137,7 +144,8 @@ int historyAddCanvasStateWithIcon(Project* project, ObjectList* list, uint32_t c
   return 1;
 }
 
-int historyAddCanvasState(Project* project, ObjectList* list, uint32_t colorMode, int saveSelection, const char* title) {
+int historyAddCanvasState(Project* project, ObjectList* list, uint32_t colorMode, int saveSelection,
+                          const char* title) {
   return historyAddCanvasStateWithIcon(project, list, colorMode, saveSelection, title, historyIconObject);
 }
 

@@ -42,6 +42,10 @@ int projectFlatten(Project* project, uint32_t colorMode);
 // (with "Not enough memory!" shown) when it cannot be made.
 Object* projectFlattenedCopy(Project* project);
 
+// A deep copy of one of the project's objects in the mode, taken while no tile renders: the display
+// thread writes pixel-filter and type objects' tiles and talks to their servers.
+Object* projectObjectDuplicate(Project* project, const Object* object, int32_t colorMode);
+
 // Empties the project's Object Shelf and lists its objects again, top of the stack first.
 int objectShelfRebuild(Project* project);
 

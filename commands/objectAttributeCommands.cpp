@@ -33,7 +33,8 @@ int windowClassIs(HWND window, const char* className) {
 
 uint32_t objectOpacityForCommand(uint32_t id) {
   if (id == commandObjectOpacityKey0) return 255;
-  if (id >= commandObjectOpacityKey1 && id <= commandObjectOpacityKey1 + 8) return (id - commandObjectOpacityKey1 + 1) * 25;
+  if (id >= commandObjectOpacityKey1 && id <= commandObjectOpacityKey1 + 8)
+    return (id - commandObjectOpacityKey1 + 1) * 25;
   return 0;
 }
 

@@ -218,7 +218,8 @@ LRESULT CALLBACK resampleDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 }
 
 uint32_t stretchFlags(uint32_t quality) {
-  return quality == resampleBilinear ? uint32_t(stretchBilinear) : quality == resampleSmooth ? uint32_t(stretchSmoothstep) : 0;
+  if (quality == resampleBilinear) return stretchBilinear;
+  return quality == resampleSmooth ? uint32_t(stretchSmoothstep) : 0;
 }
 
 // The buffer stretched to the size, in its own mode; none when it cannot be made.
@@ -235,21 +236,22 @@ int32_t scaleCoordinate(int32_t v, uint32_t to, uint32_t from) {
 
 // A copy of the object at the new scale: raster buffers stretched; pixel-filter and type objects keep
 // their parameters, the pixel filter's box stretched with it.
-Object* resampledCopy(Object* o, uint32_t mode, uint32_t W, uint32_t H, uint32_t oldW, uint32_t oldH, uint32_t flags) {
+Object* resampledCopy(Project* project, Object* o, uint32_t mode, uint32_t W, uint32_t H, uint32_t oldW, uint32_t oldH,
+                      uint32_t flags) {
   uint32_t kind = 0;
   objectGetType(o, &kind);
   int32_t x = 0, y = 0;
   objectGetPosition(o, &x, &y);
   Object* copy = nullptr;
   if (kind == objectKindType) {
-    copy = objectDuplicate(o, int32_t(mode));
+    copy = projectObjectDuplicate(project, o, int32_t(mode));
   } else {
     Image* image = objectGetImage(o);
     Image* mask = objectGetMask(o);
     Image* layer = objectGetLayerMask(o);
     if (!image || !mask) return nullptr;
     int32_t w = int32_t(scaled(uint32_t(image->width), W, oldW)), h = int32_t(scaled(uint32_t(image->height), H, oldH));
-    copy = kind == objectKindPixelFilter ? objectDuplicate(o, int32_t(mode)) : objectCreateImage();
+    copy = kind == objectKindPixelFilter ? projectObjectDuplicate(project, o, int32_t(mode)) : objectCreateImage();
     Image* newImage = copy ? stretched(image, w, h, flags) : nullptr;
     Image* newMask = newImage ? stretched(mask, w, h, flags) : nullptr;
     Image* newLayer = nullptr;
@@ -288,10 +290,11 @@ int canvasResampleApply(Project* project, uint32_t width, uint32_t height, uint3
   uint32_t flags = stretchFlags(quality), mode = projectGetColorMode(project);
   ObjectList* old = projectGetObjectList(project);
   ObjectList* list = objectListCreate();
-  Image* selection = list ? stretched(projectGetSelectionMask(project), int32_t(width), int32_t(height), flags) : nullptr;
+  Image* selection =
+      list ? stretched(projectGetSelectionMask(project), int32_t(width), int32_t(height), flags) : nullptr;
   bool ok = selection != nullptr;
   for (Object* o = objectListGetFirst(old); ok && o; o = objectGetNext(o)) {
-    Object* copy = resampledCopy(o, mode, width, height, oldW, oldH, flags);
+    Object* copy = resampledCopy(project, o, mode, width, height, oldW, oldH, flags);
     if (!copy || !objectListInsert(list, copy, objectListCount(list))) {
       if (copy) objectFreeDetached(copy);
       ok = false;

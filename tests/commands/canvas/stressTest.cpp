@@ -33,7 +33,8 @@ std::vector<uint8_t> stripPixels(Project* p) {
   }
   HGDIOBJ old = SelectObject(dc, bitmap);
   projectRenderLock(p);
-  for (DisplayStrip* s = projectGetDisplayStrips(p); s; s = s->next) BitBlt(dc, 0, s->y0, W, s->height, s->dc, 0, 0, SRCCOPY);
+  for (DisplayStrip* s = projectGetDisplayStrips(p); s; s = s->next)
+    BitBlt(dc, 0, s->y0, W, s->height, s->dc, 0, 0, SRCCOPY);
   projectRenderUnlock(p);
   GdiFlush();
   out.assign(static_cast<uint8_t*>(bits), static_cast<uint8_t*>(bits) + size_t(W) * H * 4);
