@@ -19,6 +19,7 @@
 #include "shell/startup.h"
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
+#include "tests/shell/mdiFixture.h"
 #include "tools/brushTools.h"
 #include "tools/paintTool.h"
 #include "wg/shelf.h"
@@ -27,18 +28,6 @@
 
 namespace {
 HWND frame, client;
-
-LRESULT CALLBACK testFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return client ? DefFrameProcA(w, client, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 void setAlt(bool down) {
   BYTE keys[256];
@@ -74,20 +63,7 @@ class PaintTool : public ::testing::Test {
     v.lpszClassName = "ProjectChildClass";
     ASSERT_TRUE(RegisterClassA(&v));
     ASSERT_EQ(projectWindowRegisterClass(instance), 1);
-    WNDCLASSA c = {};
-    c.lpfnWndProc = testFrameProc;
-    c.hInstance = instance;
-    c.lpszClassName = "PaintTestFrame";
-    RegisterClassA(&c);
-    frame = CreateWindowExA(0, "PaintTestFrame", "Ardentia", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 900, 700,
-                            nullptr, nullptr, instance, nullptr);
-    ASSERT_NE(frame, nullptr);
-    CLIENTCREATESTRUCT ccs = {};
-    ccs.idFirstChild = 1;
-    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 880, 660, frame,
-                             nullptr, instance, &ccs);
-    ShowWindow(frame, SW_SHOW);
-    projectSetMdiClient(client);
+    ASSERT_EQ(1, mdiFixtureCreate(&frame, &client));
     blendTablesInit();
     brushInit();
     wgSeamInstall();
@@ -119,7 +95,7 @@ class PaintTool : public ::testing::Test {
     window = projectOpenWindow(p);
     ASSERT_NE(window, nullptr);
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
-    pump();
+    mdiPump();
     view = p->view;
     ASSERT_NE(view, nullptr);
   }
@@ -127,12 +103,7 @@ class PaintTool : public ::testing::Test {
     setAlt(false);
     ReleaseCapture();
     toolSelect(toolPan);
-    projectClearFlags(p, projectFlagModified);
-    SendMessageA(window, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 5000 && IsWindow(window); ++i) {
-      pump();
-      Sleep(1);
-    }
+    mdiCloseWindow(window);
   }
 
   LPARAM at(int32_t x, int32_t y) {
