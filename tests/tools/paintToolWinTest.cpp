@@ -232,6 +232,19 @@ TEST_F(PaintTool, UndoInTheMiddleOfAStrokeWaits) {
   historyRedo(p);
 }
 
+// A project that goes while a stroke is open drops the stroke with all its buffers and the lock.
+TEST_F(PaintTool, ClosingProjectDropsAnOpenStroke) {
+  toolSelect(toolPaintbrush);
+  down(30, 30);
+  move(200, 150);
+  EXPECT_GT(strokeLiveBuffers(), 0);
+  paintStrokeProjectClosed(p);
+  EXPECT_EQ(0, strokeLiveBuffers());
+  EXPECT_FALSE(projectTestFlags(p, projectFlagBusy));
+  EXPECT_EQ(nullptr, p->paintStroke);
+  up(200, 150);
+}
+
 TEST_F(PaintTool, LockedProjectStartsNoStroke) {
   toolSelect(toolAirbrush);
   ASSERT_TRUE(projectTryLock(p));
@@ -382,4 +395,27 @@ TEST(PaintToolAngle, Degrees) {
   EXPECT_EQ(0.0, angleDegrees(0, 0));
   EXPECT_NEAR(90.0, angleDegrees(0, 1), 1e-4);
   EXPECT_NEAR(180.0 / 3.141592 * 3.14159265358979, angleDegrees(-1, 0), 1e-9);
+}
+
+TEST_F(PaintTool, AStrokeStaysWithItsProjectWhenAnotherBecomesActive) {
+  toolSelect(toolPaintbrush);
+  unsigned before = steps();
+  down(30, 30);
+  move(60, 40);
+  Project* other = projectCreate("Other", 100, 100, colorModeRgb);
+  ASSERT_NE(other, nullptr);
+  addRaster(other, 100, 100);
+  HWND otherWindow = projectOpenWindow(other);
+  ASSERT_NE(otherWindow, nullptr);
+  SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(otherWindow), 0);
+  mdiPump();
+  ASSERT_EQ(other, projectGetActive());
+  move(90, 50);
+  up(90, 50);
+  EXPECT_EQ(before + 1, steps());
+  EXPECT_FALSE(projectTestFlags(p, projectFlagBusy));
+  EXPECT_FALSE(projectTestFlags(other, projectFlagBusy));
+  EXPECT_GT(sample(object, 0, 80, 47), 200);
+  mdiCloseWindow(otherWindow);
+  SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
 }

@@ -169,7 +169,8 @@ int strokeEnd(Project* p, PaintStroke* s) {
   desc.callback = strokeUndoCallback;
   desc.icon = strokeToolIcon(tool);
   if (!desc.title) desc.title = "Paintbrush";
-  historyAdd(p, &desc);
+  // A step the history cannot keep has its record freed there: the pixels stay, without undo.
+  if (!historyAdd(p, &desc)) wgMessageBox(frameGetWindow(), "Not enough memory!", "Ardentia Error", MB_OK);
   objectUpdatePreview(object);
   objectsPaletteRefresh();
   menuUpdateState(p);
@@ -202,7 +203,9 @@ uint32_t strokeUndoCallback(Project* p, uint32_t action, HistoryEntry*, void** r
 
 LRESULT paintToolHandleMouse(HWND view, UINT message, WPARAM keyState, LPARAM position) {
   if (message != WM_MOUSEMOVE && message != WM_LBUTTONDOWN && message != WM_LBUTTONUP) return 0;
-  Project* p = projectGetActive();
+  // A stroke stays with the project it was begun in, also when another project became active.
+  Project* p = projectGetFromView(view);
+  if (!p || !p->paintStroke || !strokeIsOpen(p->paintStroke)) p = projectGetActive();
   if (!p) return 0;
   PaintStroke* s = projectGetPaintStroke(p);
   if (!s) return 0;
