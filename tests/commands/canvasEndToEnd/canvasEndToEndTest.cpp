@@ -278,7 +278,7 @@ TEST(CanvasCommandsInTheProgram, SizeTurnsFlipResampleModeOpacityVisibilityDupli
   EXPECT_EQ(c.firstSample[70 * imageChannelStride(f->image, 0) + 45], 255);
 }
 
-TEST(CanvasCommandsInTheProgram, TurnsAndFlipsByKeysFreeAngleProtectionCmykUndoGridAndClose) {
+TEST(CanvasCommandsInTheProgram, TurnsAndFlipsByKeysFreeAngleProtectionCmykRgbUndoGridAndClose) {
   std::string folder = fixtureMake("turns");
   Program run;
   ASSERT_TRUE(run.start(folder));
@@ -323,6 +323,10 @@ TEST(CanvasCommandsInTheProgram, TurnsAndFlipsByKeysFreeAngleProtectionCmykUndoG
   ASSERT_TRUE(run.idle());
   keys({VK_CONTROL, 'Z'});
   keys({VK_CONTROL, 'Y'});
+  // RGB through the menu, taken back by Ctrl+Z: CMYK stays.
+  run.command(40034);
+  ASSERT_TRUE(run.idle());
+  keys({VK_CONTROL, 'Z'});
   // Ctrl+G twice leaves the grid as it was.
   keys({VK_CONTROL, 'G'});
   keys({VK_CONTROL, 'G'});
