@@ -122,7 +122,9 @@ TEST(CurrentColors, SwapAndReset) {
   colorSetFirst(red, 8);
   colorSetSecond(green, 8);
   uint8_t first[3], second[3];
+  int before = tunerNotices;
   EXPECT_EQ(colorSwap(), 1);
+  EXPECT_EQ(tunerNotices, before + 2);  // the tuner is told of both colours
   colorGetFirst(first, 8);
   colorGetSecond(second, 8);
   EXPECT_EQ(std::memcmp(first, green, 3), 0);
@@ -132,7 +134,9 @@ TEST(CurrentColors, SwapAndReset) {
   colorGetSecond(second, 8);
   EXPECT_EQ(std::memcmp(first, red, 3), 0);
   EXPECT_EQ(std::memcmp(second, green, 3), 0);
+  before = tunerNotices;
   EXPECT_EQ(colorReset(), 1);
+  EXPECT_EQ(tunerNotices, before + 2);
   colorGetFirst(first, 8);
   colorGetSecond(second, 8);
   EXPECT_EQ(std::memcmp(first, "\xFF\xFF\xFF", 3), 0);
