@@ -10,6 +10,15 @@ function(ard_fuzz_target name)
     return()
   endif()
   if(ARD_FUZZ)
+    # The AVX2 kernels ask for AVX2 through '#pragma GCC target', which clang does not honour: here
+    # and in their own library (which the seed programs link), clang is told on the command line.
+    foreach(source ${F_CODE})
+      if(source MATCHES "Avx2\\.cpp$")
+        get_filename_component(folder ${source} DIRECTORY)
+        set_source_files_properties(${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} ${folder}
+                                    PROPERTIES COMPILE_OPTIONS -mavx2)
+      endif()
+    endforeach()
     add_executable(${name} ${F_SOURCES} ${F_CODE})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -33,7 +33,7 @@ mkdir -p "$build"
 if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARD_FUZZ=ON -DARD_SANITIZE=OFF \
          -DARD_BENCHMARKS=OFF >"$build/configure.log" 2>&1 \
        && cmake --build "$build" -j"${ARD_JOBS:-$(nproc)}" --target "$target" $seeds >"$build/build.log" 2>&1; }; then
-  tail -40 "$build/configure.log" "$build/build.log"; echo "fuzz build failed"; exit 1
+  tail -n 40 "$build/configure.log" "$build/build.log"; echo "fuzz build failed"; exit 1
 fi
 program=$(find "$build" -type f -name "$target" -perm -u+x | head -1)
 corpus=$root/fuzz/corpus/$target

@@ -410,7 +410,9 @@ TEST_F(ProjectCommands, DamagedFilesShowTheMessageAndOpenNothing) {
     int shown = wgSeamShownCount();
     ASSERT_GE(shown, 1) << d.name;
     ASSERT_LE(shown, 2) << d.name;
-    if (shown == 2) EXPECT_STREQ(wgSeamShownAt(0).text, "Error in project file!\nCannot find server.") << d.name;
+    if (shown == 2) {
+      EXPECT_STREQ(wgSeamShownAt(0).text, "Error in project file!\nCannot find server.") << d.name;
+    }
     EXPECT_STREQ(wgSeamShownAt(shown - 1).text, "Project file error!") << d.name;
     EXPECT_STREQ(wgSeamShownAt(shown - 1).title, "Ardentia") << d.name;
     mdiCloseAll();
