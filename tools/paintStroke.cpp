@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 #include "image/blend.h"
 #include "image/blit.h"
@@ -204,24 +203,35 @@ int strokeCoreRoute(PaintStroke* stroke, const StrokeInput* input) {
   return kernel(stroke, input);
 }
 
-int32_t strokeWalk(int32_t px, int32_t py, int32_t pp, int32_t x, int32_t y, int32_t p, int32_t diameter,
-                   uint16_t aspect, uint16_t spacing, StrokeDab* out, int32_t capacity) {
+namespace {
+
+// The dab count of the walk and the i-th dab, so that a long walk needs no list of its dabs.
+int32_t walkCount(int32_t px, int32_t py, int32_t x, int32_t y, int32_t diameter, uint16_t aspect,
+                  uint16_t spacing) {
   double e = double(diameter) * double(aspect) / 65535.0;
   if (!(e > 1.0)) e = 1.0;
   const float step = float(double(spacing) * (e / 4) / 100);
   const double dx = double(px) - x, dy = double(py) - y;
   const float distance = std::sqrt(float(dx * dx + dy * dy));
-  int32_t n = 1;
-  if (step != 0) {
-    const double q = double(distance / step) + 0.5;
-    n = q < 1 ? 1 : (q > 1e7 ? 10000000 : int32_t(q));
-  }
-  for (int32_t i = 0; i < n && i < capacity; ++i) {
-    StrokeDab& d = out[i];
-    d.pressure = pp + int32_t((int64_t(i) * (p - pp)) / n);
-    d.x = int32_t(px + (double(i) * (double(x) - px) + 0.5) / n);
-    d.y = int32_t(py + (double(i) * (double(y) - py) + 0.5) / n);
-  }
+  if (step == 0) return 1;
+  const double q = double(distance / step) + 0.5;
+  return q < 1 ? 1 : (q > 1e7 ? 10000000 : int32_t(q));
+}
+
+StrokeDab walkDab(int32_t px, int32_t py, int32_t pp, int32_t x, int32_t y, int32_t p, int32_t n, int32_t i) {
+  StrokeDab d;
+  d.pressure = pp + int32_t((int64_t(i) * (p - pp)) / n);
+  d.x = int32_t(px + (double(i) * (double(x) - px) + 0.5) / n);
+  d.y = int32_t(py + (double(i) * (double(y) - py) + 0.5) / n);
+  return d;
+}
+
+}  // namespace
+
+int32_t strokeWalk(int32_t px, int32_t py, int32_t pp, int32_t x, int32_t y, int32_t p, int32_t diameter,
+                   uint16_t aspect, uint16_t spacing, StrokeDab* out, int32_t capacity) {
+  const int32_t n = walkCount(px, py, x, y, diameter, aspect, spacing);
+  for (int32_t i = 0; i < n && i < capacity; ++i) out[i] = walkDab(px, py, pp, x, y, p, n, i);
   return n;
 }
 
@@ -254,14 +264,10 @@ int strokeRunKernel(PaintStroke* stroke, const StrokeInput* input, Image* target
   const int32_t tw = stroke->tileWidth, th = stroke->tileHeight;
   const int32_t border = bordered ? 1 : 0;
 
-  std::vector<StrokeDab> dabs;
-  const int32_t n = strokeWalk(stroke->previousX, stroke->previousY, stroke->previousPressure, stroke->x, stroke->y,
-                               stroke->pressure, d, input->aspect, input->spacing, nullptr, 0);
-  dabs.resize(size_t(n));
-  strokeWalk(stroke->previousX, stroke->previousY, stroke->previousPressure, stroke->x, stroke->y, stroke->pressure,
-             d, input->aspect, input->spacing, dabs.data(), n);
-
-  for (const StrokeDab& dab : dabs) {
+  const int32_t px = stroke->previousX, py = stroke->previousY, pp = stroke->previousPressure;
+  const int32_t n = walkCount(px, py, stroke->x, stroke->y, d, input->aspect, input->spacing);
+  for (int32_t i = 0; i < n; ++i) {
+    const StrokeDab dab = walkDab(px, py, pp, stroke->x, stroke->y, stroke->pressure, n, i);
     const int32_t left = dab.x - ox - r, top = dab.y - oy - r;
     const uint8_t pi = uint8_t(dab.pressure < 0 ? 0 : (dab.pressure > 255 ? 255 : dab.pressure));
     const int32_t c0 = floorDiv(left, tw), c1 = floorDiv(left + d - 1, tw);

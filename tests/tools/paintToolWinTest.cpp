@@ -419,3 +419,21 @@ TEST_F(PaintTool, AStrokeStaysWithItsProjectWhenAnotherBecomesActive) {
   mdiCloseWindow(otherWindow);
   SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
 }
+
+// An object taken out of its project while a stroke paints it ends the stroke without a step.
+TEST_F(PaintTool, AnObjectRemovedMidStrokeDropsTheStroke) {
+  toolSelect(toolPaintbrush);
+  unsigned before = steps();
+  down(30, 30);
+  move(60, 40);
+  uint32_t index = 0;
+  ASSERT_TRUE(objectGetIndex(object, &index));
+  objectListRemove(projectGetObjectList(p), index);
+  move(90, 50);
+  EXPECT_EQ(0, strokeLiveBuffers());
+  EXPECT_FALSE(projectTestFlags(p, projectFlagBusy));
+  up(90, 50);
+  EXPECT_EQ(before, steps());
+  objectFree(object);
+  object = nullptr;
+}

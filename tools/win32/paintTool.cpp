@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "image/object.h"
+#include "image/objectList.h"
 #include "shell/frame/menuState.h"
 #include "shell/history/history.h"
 #include "shell/project/display.h"
@@ -49,6 +50,20 @@ void liveRepaint(Project* p, HWND view, PaintStroke* s) {
     InvalidateRect(view, &r, FALSE);
   }
   PostMessageA(view, WM_PAINT, 0, 0);
+}
+
+// Whether the stroke's object is still in its project: a command that does not wait for the stroke
+// may have taken it away, and then the stroke is dropped instead of painting it.
+bool strokeObjectAlive(Project* p, const PaintStroke* s) {
+  ObjectList* list = projectGetObjectList(p);
+  for (Object* o = list ? objectListGetFirst(list) : nullptr; o; o = objectGetNext(o))
+    if (o == s->object) return true;
+  return false;
+}
+
+void strokeDrop(Project* p, PaintStroke* s) {
+  strokeCoreDiscard(s);
+  projectUnlock(p);
 }
 
 void toImage(HWND view, int32_t x, int32_t y, PaintStroke* s) {
@@ -152,6 +167,10 @@ int strokeBegin(Project* p, PaintStroke* s) {
 
 int strokeEnd(Project* p, PaintStroke* s) {
   if (!p || !s || !strokeIsOpen(s)) return 0;
+  if (!strokeObjectAlive(p, s)) {
+    strokeDrop(p, s);
+    return 0;
+  }
   const int32_t tool = s->boundTool;
   Object* object = s->object;
   StrokeUndo* undo = strokeCoreTakeUndo(s);
@@ -179,6 +198,10 @@ int strokeEnd(Project* p, PaintStroke* s) {
 
 int strokeRouteSample(Project* p, PaintStroke* s) {
   if (!p || !s || !s->rasterObject || !strokeIsOpen(s)) return 0;
+  if (!strokeObjectAlive(p, s)) {
+    strokeDrop(p, s);
+    return 0;
+  }
   StrokeInput input;
   if (!strokeReadInput(s, &input)) return 0;
   return strokeCoreRoute(s, &input);
