@@ -1,6 +1,7 @@
 // The paint stroke engine: dabs per second for brush diameters 9 to 256 at 25 % and 1 % spacing for
 // each kernel family (paint, eraser, clone, focus, toning) on a 4096 x 4096 RGB object, the tiles'
-// first touch apart (each stroke runs over tiles touched before), beside pixman compositing the
+// first touch apart (each stroke runs over tiles touched before; firstTouch times fresh tiles at
+// diameter 64), beside pixman compositing the
 // same dabs (solid OVER through the stamp as an a8 mask); and the re-compositing of the dirty tiles
 // of a 1000-dab stroke of diameter 64 on stacks of 1, 5 and 20 layers, beside one objectListRender
 // of the stroke's bounding box, per stroke and per mouse-message batch of dabs.
@@ -131,6 +132,35 @@ void dabArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"family", "d", "spacing"});
 }
 BENCHMARK(dabs)->Apply(dabArgs)->Unit(benchmark::kMicrosecond)->Iterations(3);
+
+// The first touch on its own: each iteration is a new stroke over fresh tiles (backups, coverage and
+// the focus tools' source copies made), minus nothing; compare with the dabs rows of the same size.
+void firstTouch(benchmark::State& state) {
+  const int family = int(state.range(0));
+  const int32_t d = 64;
+  Object* o = canvas().object;
+  Image* stamp = stampOf(d);
+  StrokeInput in = {};
+  in.stamp = stamp;
+  in.diameter = d;
+  in.aspect = 65535;
+  in.spacing = 25;
+  in.first[0] = 200;
+  PaintStroke* s = paintStrokeCreate();
+  int64_t dabs = 0;
+  for (auto _ : state) {
+    dabs += strokeAlong(s, o, familyTool(family), in, 2500, 3000);
+    state.PauseTiming();
+    Rect r;
+    strokeCoreRestore(s, &r);
+    state.ResumeTiming();
+  }
+  state.counters["dabs/s"] = benchmark::Counter(double(dabs), benchmark::Counter::kIsRate);
+  state.SetLabel(familyName(family));
+  paintStrokeFree(s);
+  imageFree(stamp);
+}
+BENCHMARK(firstTouch)->ArgName("family")->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #ifdef ARD_HAVE_PIXMAN
 // The same dabs as pixman's solid OVER through the stamp as an a8 mask onto x8r8g8b8.
