@@ -1,6 +1,6 @@
 // The program started from a copy of its folder: the user makes a new project, chooses the paint
-// tool with its key, drags a stroke over the canvas, saves the project through the Save As
-// requester and closes the program; the project file read back holds the stroke's pixels.
+// tool, drags a stroke over the canvas and sees it in the view, saves the project through the Save
+// As requester and closes the program; the project file read back holds the stroke's pixels.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -140,7 +140,7 @@ TEST(PaintProgram, AStrokeIsSavedInTheProject) {
   ASSERT_NE(view, nullptr);
   settle();
 
-  // D chooses the paint tool; a drag across the view paints with the first colour, white.
+  // The paint tool (the D key's command); a drag across the view paints with the first colour, white.
   PostMessageA(frame, WM_COMMAND, commandToolPaint, 0);
   settle();
   RECT r;
@@ -151,6 +151,16 @@ TEST(PaintProgram, AStrokeIsSavedInTheProject) {
   for (int x = x0; x <= x1; x += 10) PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
   PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x1, y));
   settle();
+
+  // The stroke shows in the view: white along the drag, the black canvas above it.
+  POINT middle = {(x0 + x1) / 2, y}, above = {(x0 + x1) / 2, y - 40};
+  ClientToScreen(view, &middle);
+  ClientToScreen(view, &above);
+  HDC screenDC = GetDC(nullptr);
+  const COLORREF shown = GetPixel(screenDC, middle.x, middle.y), blank = GetPixel(screenDC, above.x, above.y);
+  ReleaseDC(nullptr, screenDC);
+  EXPECT_GT(GetRValue(shown) + GetGValue(shown) + GetBValue(shown), 600);
+  EXPECT_LT(GetRValue(blank) + GetGValue(blank) + GetBValue(blank), 60);
 
   // Project > Save of a project without a file asks for its name.
   PostMessageA(frame, WM_COMMAND, commandSaveProject, 0);
