@@ -215,8 +215,9 @@ struct VectorShares {
   static Error errorOf(const uint8_t* v, const uint8_t* e) {
     return _mm_and_si128(_mm_sub_epi16(load4(v), load4(e)), _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0));
   }
+  // e * weight / divisor in each lane, truncated towards zero.
   template <int weight, int divisor>
-  static void add(uint8_t* t, const Error& e) {
+  static __m128i share(const Error& e) {
     const __m128i p = weight == 1 ? e : _mm_mullo_epi16(e, _mm_set1_epi16(weight));
     const __m128i sign = _mm_srai_epi16(p, 15);
     __m128i q;
@@ -229,11 +230,73 @@ struct VectorShares {
       const __m128i m = _mm_mulhi_epu16(magnitude, _mm_set1_epi16(int16_t(divisor == 21 ? 3121 : 1561)));
       q = _mm_sub_epi16(_mm_xor_si128(m, sign), sign);
     }
-    const __m128i sum = _mm_add_epi16(load4(t), q);
+    return q;
+  }
+  template <int weight, int divisor>
+  static void add(uint8_t* t, const Error& e) {
+    const __m128i sum = _mm_add_epi16(load4(t), share<weight, divisor>(e));
     const int32_t v = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
     std::memcpy(t, &v, 4);
   }
 };
+
+// Share I of the error and the ones after it: into the carried pixels of the row (clamped to
+// 0..255 as each share is added), or into the rows below in memory.
+template <typename Method, int I, typename Checked>
+inline void carriedShares(uint8_t* const* slots, int32_t x, int32_t y, int32_t width, int32_t height, __m128i e,
+                          __m128i* next, Checked checked) {
+  if constexpr (I < Method::count) {
+    constexpr engineDiffusion::Share s = Method::shares[I];
+    if constexpr (s.dy == 0) {
+      static_assert(s.dx == 1 || s.dx == 2, "shares along the row reach the next two pixels");
+      const __m128i sum = _mm_add_epi16(next[s.dx], VectorShares::share<s.weight, s.divisor>(e));
+      next[s.dx] = _mm_min_epi16(_mm_max_epi16(sum, _mm_setzero_si128()), _mm_set1_epi16(255));
+    } else {
+      const int32_t nx = x + s.dx, ny = y + s.dy;
+      if (!Checked::value || (nx >= 0 && nx < width && ny < height))
+        VectorShares::add<s.weight, s.divisor>(slots[s.dy] + 4 * nx, e);
+    }
+    carriedShares<Method, I + 1>(slots, x, y, width, height, e, next, checked);
+  }
+}
+
+// The same diffusion with the pixels of the current row that still receive shares from the left
+// (the next one or two) carried in registers, so that no pixel waits for its left neighbour's
+// store; the shares to the rows below go through memory as in diffuseRows, in the same order.
+template <typename Method>
+void diffuseCarried(const DiffusionRows* job) {
+  using namespace engineDiffusion;
+  constexpr int rows = Method::rows;
+  const int32_t width = job->width, height = job->height;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lanes = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* slots[rows];
+    for (int i = 0; i < rows; ++i) slots[i] = job->work + size_t((y + i) % rows) * size_t(width) * 4;
+    uint8_t* out = job->out + y * job->outStride;
+    auto at = [&](int32_t x) { return x < width ? VectorShares::load4(slots[0] + 4 * x) : zero; };
+    __m128i next[3] = {at(0), at(1), at(2)};  // pixels x, x + 1, x + 2
+    auto pixel = [&](int32_t x, auto checked) {
+      const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(next[0], next[0]));
+      const int index = job->map[mapCell(bytes & 255, (bytes >> 8) & 255, (bytes >> 16) & 255)];
+      out[ptrdiff_t(x) * job->outStep] = uint8_t(index);
+      const __m128i e =
+          _mm_and_si128(_mm_sub_epi16(next[0], VectorShares::load4(job->palette + 3 * index)), lanes);
+      carriedShares<Method, 0>(slots, x, y, width, height, e, next, checked);
+      next[0] = next[1];
+      next[1] = next[2];
+      next[2] = at(x + 3);
+    };
+    const bool below = y + rows - 1 < height;
+    const int32_t inner0 = below ? std::min<int32_t>(2, width) : width;
+    const int32_t inner1 = below ? std::max<int32_t>(inner0, width - 2) : width;
+    int32_t x = 0;
+    for (; x < inner0; ++x) pixel(x, std::true_type{});
+    for (; x < inner1; ++x) pixel(x, std::false_type{});
+    for (; x < width; ++x) pixel(x, std::true_type{});
+    if (y + rows < height) job->loadRow(job->context, y + rows);
+  }
+}
 
 }  // namespace
 
@@ -246,8 +309,7 @@ const EngineKernels KERNEL_TABLE = {
     mulRow,
     mulConst,
     spread,
-    {engineDiffusion::diffuseRows<engineDiffusion::Burkes, VectorShares>,
-     engineDiffusion::diffuseRows<engineDiffusion::FloydSteinberg, VectorShares>,
-     engineDiffusion::diffuseRows<engineDiffusion::Stucki, VectorShares>},
+    {diffuseCarried<engineDiffusion::Burkes>, diffuseCarried<engineDiffusion::FloydSteinberg>,
+     diffuseCarried<engineDiffusion::Stucki>},
     blurSum,
 };
