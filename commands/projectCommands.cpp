@@ -54,7 +54,7 @@ int recentProjectsMenuBuild(HMENU menu) {
   if (!recentMenu || !IsMenu(recentMenu)) return 0;
   menuDeleteAll(recentMenu);
   RecentProjectList* list = recentListGet();
-  uint32_t count = list->count > recentListMax ? recentListMax : list->count;
+  uint32_t count = list->count > recentListMax ? uint32_t(recentListMax) : list->count;
   if (count == 0) {
     AppendMenuA(recentMenu, MF_STRING | MF_GRAYED, 0, "(empty)");
     return 1;

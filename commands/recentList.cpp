@@ -44,7 +44,7 @@ int recentEntryGetLabel(const RecentProjectList* list, uint32_t i, char* out, ui
 
 int recentFind(const RecentProjectList* list, const char* path, uint32_t* i) {
   if (!list || !path) return 0;
-  uint32_t count = list->count > recentListMax ? recentListMax : list->count;
+  uint32_t count = list->count > recentListMax ? uint32_t(recentListMax) : list->count;
   for (uint32_t j = 0; j < count; ++j)
     if (strncmp(list->entries[j].path, path, sizeof list->entries[j].path) == 0) {
       if (i) *i = j;

@@ -83,7 +83,7 @@ void fieldSetPixels(HWND dialog, int id, uint32_t unit, float resolution, uint32
 uint32_t scaled(uint32_t value, uint32_t to, uint32_t from) {
   if (!from) return value;
   uint64_t v = (uint64_t(value) * to + from / 2) / from;
-  return v < 1 ? 1 : v > canvasSideMax ? canvasSideMax : uint32_t(v);
+  return v < 1 ? 1 : v > canvasSideMax ? uint32_t(canvasSideMax) : uint32_t(v);
 }
 
 void update(HWND dialog, ResampleDialog* d, int changed) {

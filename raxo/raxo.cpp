@@ -172,7 +172,7 @@ RaxoModuleRecord* moduleAcquire(RaxoSession* session, const char* path) {
   HMODULE module = LoadLibraryExA(full, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   SetErrorMode(oldMode);
   if (!module) return nullptr;
-  auto query = reinterpret_cast<RaxoModuleQueryProc>(GetProcAddress(module, "raxoModuleQuery"));
+  auto query = reinterpret_cast<RaxoModuleQueryProc>(reinterpret_cast<void*>(GetProcAddress(module, "raxoModuleQuery")));
   const RaxoModuleTable* table = query ? query(raxoModuleVersion) : nullptr;
   if (!table || table->version != raxoModuleVersion || table->loaderCount > raxoModuleMaxEntries ||
       table->saverCount > raxoModuleMaxEntries || (table->loaderCount && !table->loaders) ||

@@ -123,7 +123,7 @@ void writeFilter(Writer& w, Object* object, const ProjectFileServices* s) {
       parameters = true;
       ParamCountRequest countRequest = {&block, 0};
       if (s->sendMessage(s->user, instance, serverMessageParamCount, &countRequest) == serverResultOk)
-        count = countRequest.count > projectParamMaximum ? projectParamMaximum : countRequest.count;
+        count = countRequest.count > projectParamMaximum ? uint32_t(projectParamMaximum) : countRequest.count;
     }
   }
   putU32(record + 516, count);

@@ -125,7 +125,7 @@ ServerInstance* serverInstanceClone(ServerInstance* source, int copyParameters) 
   hostSendMessage(copy, serverMessageBeginParams, nullptr);
   ParamCountRequest countRequest = {&block, 0};
   hostSendMessage(source, serverMessageParamCount, &countRequest);
-  uint32_t count = countRequest.count < cloneMaxParameters ? countRequest.count : cloneMaxParameters;
+  uint32_t count = countRequest.count < cloneMaxParameters ? countRequest.count : uint32_t(cloneMaxParameters);
   for (uint32_t index = 0; index < count; index++) {
     ParamInfoRequest info = {&block, index, 0, 0, 0, 0};
     hostSendMessage(source, serverMessageParamInfo, &info);

@@ -79,7 +79,7 @@ const ObjectTypeHooks typeObjectGdiHooks = {typeObjectFreeGdi, typeRebuildFont, 
 void* typeFontCreate(const TypeAttributes* attributes) {
   if (!attributes) return nullptr;
   // Sizes come from files and dialogs: keep eight times the size a positive height.
-  uint32_t size = attributes->size > typeMaximumSize ? typeMaximumSize : attributes->size;
+  uint32_t size = attributes->size > typeMaximumSize ? uint32_t(typeMaximumSize) : attributes->size;
   char face[LF_FACESIZE];
   memcpy(face, attributes->faceName, LF_FACESIZE - 1);
   face[LF_FACESIZE - 1] = 0;

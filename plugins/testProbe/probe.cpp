@@ -175,6 +175,7 @@ void logHostBlock(const HostBlock* block) {
 
 uint32_t serverMessage(int index, ServerInstance* instance, uint32_t message, void* param, uint32_t* instanceData) {
   (void)instance;
+  (void)instanceData;  // read by the parameter variants only
   probeLog("message %d 0x%x", index, message);
   parseServers();
   const ProbeServer& s = servers[index];

@@ -207,7 +207,7 @@ LRESULT CALLBACK frameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       break;
     case WM_MENUSELECT: {
       char text[257] = "";
-      UINT id = HIWORD(wParam) == 0xFFFF ? commandReady : LOWORD(wParam);
+      UINT id = HIWORD(wParam) == 0xFFFF ? UINT(commandReady) : LOWORD(wParam);
       if (!LoadStringA(frameInstance(), id, text, 256)) text[0] = 0;
       statusBarSetText(text);
       break;

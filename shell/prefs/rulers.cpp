@@ -139,7 +139,7 @@ void cornerPaint(HWND window, HDC dc, const Project* s) {
   RECT client;
   GetClientRect(window, &client);
   FillRect(dc, &client, wgGetSysColorBrush(15));
-  int a = (s ? s->rulerHeight : rulerDefaultHeight) / 2 - 6;
+  int a = (s ? s->rulerHeight : int32_t(rulerDefaultHeight)) / 2 - 6;
   int cx = client.right / 2, cy = client.bottom / 2;
   wgBevelDraw(dc, cx - a - 1, cy - 1, 2 * a + 2, 2, WG_BEVEL_RAISED);
   wgBevelDraw(dc, cx - 1, cy - a - 1, 2, 2 * a + 2, WG_BEVEL_RAISED);
@@ -208,8 +208,8 @@ int gridDrawProject(Project* s, HDC dc) {
   if (!s || !dc || !s->view) return 0;
   COLORREF line = prefsGet(prefsKeyGridLineColor, nullptr), back = prefsGet(prefsKeyGridBackgroundColor, nullptr);
   if (!s->gridShown) return 0;
-  int32_t cw = s->gridCellWidth > 0 ? s->gridCellWidth : gridDefaultCell;
-  int32_t ch = s->gridCellHeight > 0 ? s->gridCellHeight : gridDefaultCell;
+  int32_t cw = s->gridCellWidth > 0 ? s->gridCellWidth : int32_t(gridDefaultCell);
+  int32_t ch = s->gridCellHeight > 0 ? s->gridCellHeight : int32_t(gridDefaultCell);
   // Cells closer than 8 view pixels are drawn doubled; the project keeps its own values.
   for (int i = 0; i < 30; ++i) {
     POINT o = {0, 0}, c = {cw, ch}, vo, vc;

@@ -230,14 +230,14 @@ int projectSetNames(Project* p, const char* text) {
 
 int projectGetName(Project* p, char* buffer, size_t size) {
   if (!p || !buffer || !size) return 0;
-  copyBounded(buffer, size < projectNameSize ? size : projectNameSize, p->name);
+  copyBounded(buffer, size < projectNameSize ? size : size_t(projectNameSize), p->name);
   return 1;
 }
 
 // The whole path up to the caller's buffer: a cut path would name another file.
 int projectGetPath(Project* p, char* buffer, size_t size) {
   if (!p || !buffer || !size) return 0;
-  copyBounded(buffer, size < projectPathSize ? size : projectPathSize, p->path);
+  copyBounded(buffer, size < projectPathSize ? size : size_t(projectPathSize), p->path);
   return 1;
 }
 

@@ -337,7 +337,7 @@ TEST_F(CompositorTest, PixelFilterObjectsRenderThroughTheirServer) {
 TEST_F(CompositorTest, TypeObjectsCompositeTheirColourThroughTheRenderedMask) {
   ObjectTypeHooks hooks = {};
   static int32_t seenX = 0, seenY = 0;
-  hooks.renderMask = [](Object*, Image* color, Image* mask, int32_t x, int32_t y) {
+  hooks.renderMask = [](Object*, Image*, Image* mask, int32_t x, int32_t y) {
     seenX = x, seenY = y;
     for (int32_t j = 0; j < mask->height; ++j)
       for (int32_t i = 0; i < mask->width; ++i) sampleAt(mask, 0, i, j) = i < 3 ? 255 : 0;

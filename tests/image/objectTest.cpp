@@ -240,7 +240,7 @@ struct LiveLog {
   std::vector<std::pair<int32_t, int32_t>> origins;
   uint32_t* statePointer = nullptr;
 };
-uint32_t liveCallback(Object* o, uint32_t code, uint32_t* state, void* user, LiveRenderTile* tile) {
+uint32_t liveCallback(Object*, uint32_t code, uint32_t* state, void* user, LiveRenderTile* tile) {
   LiveLog* log = static_cast<LiveLog*>(user);
   log->codes.push_back(code);
   log->statePointer = state;

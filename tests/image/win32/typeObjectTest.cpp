@@ -239,8 +239,12 @@ TEST_F(TypeObjectTest, FreeingDeletesEveryGdiObject) {
     typeObjectGetAttributes(o, &a);
     typeObjectSetAttributes(o, &a);
     typeObjectBuildOutline(o);
-    if (part->region != oldRegion) EXPECT_EQ(GetObjectType(oldRegion), 0u);
-    if (part->font != oldFont) EXPECT_EQ(GetObjectType(oldFont), 0u);
+    if (part->region != oldRegion) {
+      EXPECT_EQ(GetObjectType(oldRegion), 0u);
+    }
+    if (part->font != oldFont) {
+      EXPECT_EQ(GetObjectType(oldFont), 0u);
+    }
     HGDIOBJ last[] = {HGDIOBJ(part->font), HGDIOBJ(part->region), HGDIOBJ(part->bitmap),
                       HGDIOBJ(part->memoryDc), HGDIOBJ(part->screenDc)};
     objectFree(o);
