@@ -290,6 +290,16 @@ int strokeRunKernel(PaintStroke* stroke, const StrokeInput* input, Image* target
           tile.sourceCopy = bufferCreate(tw + 2, th + 2, target->colorMode);
           if (!tile.sourceCopy) continue;
           imageBlit(target, tile.sourceCopy, 0, 0, tw + 2, th + 2, tile.x - 1, tile.y - 1, blitCopy);
+          // The border as it was when the stroke began: a neighbour this stroke filtered already
+          // gives its backup, so the filter meets no seam between tiles.
+          for (int32_t nr = row - 1; nr <= row + 1; ++nr)
+            for (int32_t nc = col - 1; nc <= col + 1; ++nc) {
+              if ((nr == row && nc == col) || nr < 0 || nc < 0 || nr > stroke->tilesDown || nc > stroke->tilesAcross)
+                continue;
+              Image* b = stroke->slots[nc + nr * (stroke->tilesAcross + 1)].pixelBackup;
+              if (b && b->colorMode == target->colorMode)
+                imageBlit(b, tile.sourceCopy, nc * tw - (tile.x - 1), nr * th - (tile.y - 1), tw, th, 0, 0, blitCopy);
+            }
         }
         if (!tile.coverage) {
           tile.coverage = bufferCreate(tw + 2 * border, th + 2 * border, colorModeGray);

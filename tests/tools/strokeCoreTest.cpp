@@ -175,6 +175,40 @@ TEST_F(StrokeCore, DabsAcrossTileSeamsEqualOneStamp) {
   }
 }
 
+// A focus stroke across tile seams filters exactly what one pass over the whole image under the
+// same coverage filters: each tile reads its border as it was when the stroke began.
+TEST_F(StrokeCore, FocusAcrossTileSeamsEqualsOneWholeImagePass) {
+  std::mt19937 rng(99);
+  for (int32_t tool : {116, 216}) {
+    for (int32_t d : {25, 26}) {
+      Object* o = makeObject(300, 300, colorModeRgb);
+      fillRandom(objectGetImage(o), rng);
+      ImagePtr start(imageDuplicate(objectGetImage(o)));
+      ImagePtr tip = hardStamp(d);
+      StrokeInput in = input(tip.get(), d, 0);
+      // Dabs whose squares straddle the seams at 128 in x and y, tiles met in several orders.
+      const std::vector<std::pair<int, int>> points = {{128, 128}, {140, 120}, {118, 136}, {128, 128}};
+      path(o, tool, points, in);
+      ImagePtr ref(imageDuplicate(start.get()));
+      ImagePtr cov = makeImage(300, 300, colorModeGray);
+      const uint8_t p = 255;
+      for (const auto& pt : points) {
+        const int32_t left = pt.first - d / 2, top = pt.second - d / 2;
+        imageFillColorMasked(cov.get(), &p, colorModeGray, blendLighter, 255, tip.get(), left, top, d, d, 0, 0);
+      }
+      // Spacing 0: one dab per sample at the previous point, the last sample unstamped.
+      for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const int32_t left = points[i].first - d / 2, top = points[i].second - d / 2;
+        if (tool == 116)
+          focusBlurDab(ref.get(), start.get(), cov.get(), left, top, d, d, left, top, blendNormal);
+        else
+          focusSharpenDab(ref.get(), start.get(), cov.get(), left, top, d, d, left, top, blendNormal);
+      }
+      EXPECT_TRUE(samePixels(objectGetImage(o), ref.get())) << tool << " d " << d;
+    }
+  }
+}
+
 TEST_F(StrokeCore, PaintKernelPerModeAndBlend) {
   struct Case {
     int32_t mode;
