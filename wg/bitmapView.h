@@ -12,17 +12,17 @@
 struct Image;
 
 struct WGBitmapViewRecord {
-    Image* image;          // not owned; may be null
-    WGWindowProc callback; // may be null
-    int32_t x, y, width, height;
-    int32_t id;
+  Image* image;           // not owned; may be null
+  WGWindowProc callback;  // may be null
+  int32_t x, y, width, height;
+  int32_t id;
 };
 
 struct WGSwatchRecord {
-    COLORREF color;
-    int32_t x, y, width, height;
-    int32_t id;
-    WGWindowProc callback; // may be null
+  COLORREF color;
+  int32_t x, y, width, height;
+  int32_t id;
+  WGWindowProc callback;  // may be null
 };
 
 // A modeless child dialog with the caller's procedure and parameter, placed at (x, y, width, height)
@@ -31,8 +31,7 @@ HWND wgPanelCreate(HWND parent, int x, int y, int width, int height, int id, DLG
 
 // The view does not own the image: an owner that frees the image first gives the view another one
 // (or destroys the view).
-HWND wgBitmapViewCreate(HWND parent, int x, int y, int width, int height, int id, Image* image,
-                        WGWindowProc callback);
+HWND wgBitmapViewCreate(HWND parent, int x, int y, int width, int height, int id, Image* image, WGWindowProc callback);
 // Stores the image; repaint nonzero repaints at once. 0 for a null window or image, or a window
 // that is not a bitmap view (the old image stays).
 int wgBitmapViewSetImage(HWND window, Image* image, int repaint);

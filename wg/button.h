@@ -6,9 +6,9 @@
 #include <stdint.h>
 
 struct WGCheckBoxRecord {
-    HWND window;
-    uint32_t checked;   // 0 or 1
-    uint32_t pushLook;  // nonzero: drawn as a push button that is down while checked
+  HWND window;
+  uint32_t checked;   // 0 or 1
+  uint32_t pushLook;  // nonzero: drawn as a push button that is down while checked
 };
 
 // A visible owner-drawn "BUTTON" child with the default font; 1, or 0 when it cannot be made.
@@ -36,4 +36,4 @@ int wgCheckBoxSetCheck(HWND window, uint32_t checked);
 int wgCheckBoxSetFlag(HWND window, uint32_t value, int repaint);
 int wgCheckBoxRegister(HINSTANCE instance);
 
-extern const char wgCheckBoxClassName[]; // "WGCheckBoxClass"
+extern const char wgCheckBoxClassName[];  // "WGCheckBoxClass"

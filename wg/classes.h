@@ -17,15 +17,15 @@ typedef int (*WGClassRegisterProc)(HINSTANCE instance);
 #include "wg/slider.h"
 
 static const WGClassRegisterProc wgClassRegistrations[] = {
-    wgPaletteRegister,    // palette windows (register nothing)
-    wgSliderRegister,     // WGSliderClass
-    wgScrollBarRegister,  // WGScrollBarClass
-    wgDockRegister,       // WGDockWindowClass
-    wgDockAreaRegister,   // WGDockChildWindowClass
-    wgShelfRegister,      // WGShelfWindowClass
-    wgShelfAreaRegister,  // WGShelfChildWindowClass
-    wgPopupMenuRegister,  // WGPopupMenuClass
-    wgWindowClassRegister, // WGWindowClass
-    wgEditRegister,     // WGEditClass, WGMultiLineEditClass
-    wgCheckBoxRegister, // WGCheckBoxClass
+    wgPaletteRegister,      // palette windows (register nothing)
+    wgSliderRegister,       // WGSliderClass
+    wgScrollBarRegister,    // WGScrollBarClass
+    wgDockRegister,         // WGDockWindowClass
+    wgDockAreaRegister,     // WGDockChildWindowClass
+    wgShelfRegister,        // WGShelfWindowClass
+    wgShelfAreaRegister,    // WGShelfChildWindowClass
+    wgPopupMenuRegister,    // WGPopupMenuClass
+    wgWindowClassRegister,  // WGWindowClass
+    wgEditRegister,         // WGEditClass, WGMultiLineEditClass
+    wgCheckBoxRegister,     // WGCheckBoxClass
 };

@@ -7,8 +7,8 @@
 // Standard dialog: "OK" and "Cancel" (64 by 20) at the right of the 32-pixel bar. A dialog narrower
 // than 176 pixels is widened to 176 so that "Cancel" stays inside it.
 struct WGDialogLayout {
-    int32_t width;  // the dialog's width after widening
-    int32_t okX, cancelX, buttonY;
+  int32_t width;  // the dialog's width after widening
+  int32_t okX, cancelX, buttonY;
 };
 WGDialogLayout wgDialogLayout(int32_t width, int32_t height);
 
@@ -16,12 +16,12 @@ WGDialogLayout wgDialogLayout(int32_t width, int32_t height);
 // 5 right, 6 bottom-right, 7 bottom-left, 8 bottom) by (dx, dy) from the start rectangle. A width or
 // height at or below the minimum becomes the minimum, and then the opposite edge stays where it was.
 struct WGSizingState {
-    uint32_t edge;
-    int32_t startLeft, startTop, startWidth, startHeight;
-    int32_t minimumWidth, minimumHeight; // the effective minimums are at least 136 by 26
+  uint32_t edge;
+  int32_t startLeft, startTop, startWidth, startHeight;
+  int32_t minimumWidth, minimumHeight;  // the effective minimums are at least 136 by 26
 };
 struct WGRect32 {
-    int32_t left, top, right, bottom;
+  int32_t left, top, right, bottom;
 };
 WGRect32 wgFrameSizingRect(const WGSizingState* state, int32_t dx, int32_t dy);
 
@@ -37,17 +37,17 @@ int32_t wgTextSplitLines(const char* text, int32_t length, WGLineProc line, void
 
 // Message box: buttons of the box type (its low three bits) from left to right.
 struct WGMessageBoxButton {
-    const char* label;
-    int32_t id;
+  const char* label;
+  int32_t id;
 };
 // Number of buttons (0 to 3); buttons receives them from left to right.
 int32_t wgMessageBoxButtons(uint32_t type, WGMessageBoxButton buttons[3]);
 
 struct WGMessageBoxLayout {
-    int32_t width, height;
-    int32_t buttonCount;
-    int32_t buttonX[3]; // left to right
-    int32_t buttonY;
+  int32_t width, height;
+  int32_t buttonCount;
+  int32_t buttonX[3];  // left to right
+  int32_t buttonY;
 };
 // From the measured text size (tw, th).
 WGMessageBoxLayout wgMessageBoxLayout(uint32_t type, int32_t textWidth, int32_t textHeight);

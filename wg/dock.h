@@ -8,22 +8,16 @@
 #include "wg/notify.h"
 
 struct WGDockRecord {
-    int32_t width;
-    int32_t openHeight;   // height of the open column less one pixel; 767 at creation
-    uint32_t open;
-    WGNotifyProc notify;
-    WGNotify notifyBlock;
-    int32_t scrollOffset; // how far the palette stack is scrolled up
+  int32_t width;
+  int32_t openHeight;  // height of the open column less one pixel; 767 at creation
+  uint32_t open;
+  WGNotifyProc notify;
+  WGNotify notifyBlock;
+  int32_t scrollOffset;  // how far the palette stack is scrolled up
 };
 
 // Notify codes.
-enum {
-    WG_DOCK_OPENING = 0,
-    WG_DOCK_OPENED = 1,
-    WG_DOCK_CLOSING = 2,
-    WG_DOCK_CLOSED = 3,
-    WG_DOCK_SETCURSOR = 4
-};
+enum { WG_DOCK_OPENING = 0, WG_DOCK_OPENED = 1, WG_DOCK_CLOSING = 2, WG_DOCK_CLOSED = 3, WG_DOCK_SETCURSOR = 4 };
 
 enum { WG_DOCK_BAR_HEIGHT = 36, WG_DOCK_CLOSED_HEIGHT = 37 };
 
@@ -48,5 +42,5 @@ WGDockRecord* wgDockGetRecord(HWND dock);
 int wgDockRegister(HINSTANCE instance);
 int wgDockAreaRegister(HINSTANCE instance);
 
-extern const char wgDockClassName[];     // "WGDockWindowClass"
-extern const char wgDockAreaClassName[]; // "WGDockChildWindowClass"
+extern const char wgDockClassName[];      // "WGDockWindowClass"
+extern const char wgDockAreaClassName[];  // "WGDockChildWindowClass"

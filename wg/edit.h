@@ -9,10 +9,10 @@
 #include <stdint.h>
 
 struct WGEditRecord {
-    HWND wrapper;
-    HWND inner;      // the system EDIT, control id 0
-    uint32_t flags;  // bit 0: keep the enabled colours while disabled
-    uint32_t notify; // 1: forward the inner notifications; 0: drop them
+  HWND wrapper;
+  HWND inner;       // the system EDIT, control id 0
+  uint32_t flags;   // bit 0: keep the enabled colours while disabled
+  uint32_t notify;  // 1: forward the inner notifications; 0: drop them
 };
 
 enum { WG_EDIT_KEEP_COLORS = 1 };
@@ -46,5 +46,5 @@ int wgEditRegister(HINSTANCE instance);
 // A visible system "STATIC" label (left-aligned) with the default font; 1 or 0.
 int wgStaticCreate(HWND parent, const char* text, int x, int y, int width, int height, int id);
 
-extern const char wgEditClassName[];          // "WGEditClass"
-extern const char wgMultiLineEditClassName[]; // "WGMultiLineEditClass"
+extern const char wgEditClassName[];           // "WGEditClass"
+extern const char wgMultiLineEditClassName[];  // "WGMultiLineEditClass"

@@ -12,18 +12,18 @@ struct ListNode;
 typedef uint32_t (*ListProc)(List* list, ListNode* node, void* data);
 
 struct ListNode {
-    ListNode* next;
-    ListNode* previous;
-    void* data; // owned by the list's user
+  ListNode* next;
+  ListNode* previous;
+  void* data;  // owned by the list's user
 };
 
 struct List {
-    ListNode* head; // null when empty; there is no tail pointer
-    uint32_t count;
-    ListProc removeCallback;
-    ListProc createCallback;
-    void* removeData;
-    void* createData;
+  ListNode* head;  // null when empty; there is no tail pointer
+  uint32_t count;
+  ListProc removeCallback;
+  ListProc createCallback;
+  void* removeData;
+  void* createData;
 };
 
 // A new empty list with no callbacks; null when memory runs out.

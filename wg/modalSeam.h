@@ -6,8 +6,8 @@
 #include <windows.h>
 
 enum WGModalEvent {
-    WG_MODAL_OPENED = 1, // the dialog has initialised and is about to run its modal loop
-    WG_MODAL_POKE = 2    // the dialog received the hook's private message (wParam of that message)
+  WG_MODAL_OPENED = 1,  // the dialog has initialised and is about to run its modal loop
+  WG_MODAL_POKE = 2     // the dialog received the hook's private message (wParam of that message)
 };
 
 typedef void (*WGModalHook)(HWND dialog, int event, WPARAM data);

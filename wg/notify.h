@@ -5,10 +5,10 @@
 #include <stdint.h>
 
 struct WGNotify {
-    uint32_t code;
-    HWND source;     // the palette or the dock column
-    int32_t cursorX; // screen coordinates; filled by palettes only
-    int32_t cursorY;
+  uint32_t code;
+  HWND source;      // the palette or the dock column
+  int32_t cursorX;  // screen coordinates; filled by palettes only
+  int32_t cursorY;
 };
 
 // Takes the address of the block. Its result is handed back by the toolkit: WM_SETCURSOR answers with

@@ -12,32 +12,32 @@
 #include <stdint.h>
 
 enum {
-    WG_POPUP_MODAL = 0x100,  // run a modal loop and return the chosen id
-    WG_POPUP_UPWARD = 0x20,  // the popup's bottom edge is placed at the point
-    WG_POPUP_DISMISSED = 65535 // modal result for a button release outside the popup
+  WG_POPUP_MODAL = 0x100,     // run a modal loop and return the chosen id
+  WG_POPUP_UPWARD = 0x20,     // the popup's bottom edge is placed at the point
+  WG_POPUP_DISMISSED = 65535  // modal result for a button release outside the popup
 };
 
 struct WGPopupMenuRecord {
-    HMENU menu;           // owned by the caller
-    uint32_t chosen;      // 0 until a row is chosen; 65535 for a modal popup dismissed outside
-    HDC displayDc;
-    HDC imageDc;          // holds the rendered menu
-    HDC bitmapDc;         // for the items' check bitmaps
-    HBITMAP image;
-    HWND owner;
-    uint32_t pressed;
-    uint32_t submenuOpen;
-    HGLOBAL dialogTemplate;
-    int32_t x, y;
-    int32_t placementWidth, placementHeight;
-    HWND parent;          // the popup this one was opened from; null for a root popup
-    int32_t labelWidth;
-    int32_t shortcutWidth;
-    uint32_t forwardPress;
-    uint32_t hoveredId;
-    int32_t itemCount;
-    int32_t width, height;
-    uint32_t modal;
+  HMENU menu;       // owned by the caller
+  uint32_t chosen;  // 0 until a row is chosen; 65535 for a modal popup dismissed outside
+  HDC displayDc;
+  HDC imageDc;   // holds the rendered menu
+  HDC bitmapDc;  // for the items' check bitmaps
+  HBITMAP image;
+  HWND owner;
+  uint32_t pressed;
+  uint32_t submenuOpen;
+  HGLOBAL dialogTemplate;
+  int32_t x, y;
+  int32_t placementWidth, placementHeight;
+  HWND parent;  // the popup this one was opened from; null for a root popup
+  int32_t labelWidth;
+  int32_t shortcutWidth;
+  uint32_t forwardPress;
+  uint32_t hoveredId;
+  int32_t itemCount;
+  int32_t width, height;
+  uint32_t modal;
 };
 
 // Modal (flag 0x100): the id chosen in the popup itself; 65535 when dismissed by a release outside it;
@@ -60,4 +60,4 @@ WGPopupMenuRecord* wgPopupMenuGetRecord(HWND popup);
 // The most recently opened popup that is still open (null when none); used by owners and tests.
 HWND wgPopupMenuGetLast();
 
-extern const char wgPopupMenuClassName[]; // "WGPopupMenuClass"
+extern const char wgPopupMenuClassName[];  // "WGPopupMenuClass"

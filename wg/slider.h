@@ -8,11 +8,11 @@
 #include <stdint.h>
 
 struct WGSliderRecord {
-    int32_t minimum;      // -100 at creation
-    int32_t maximum;      // 100
-    int32_t position;     // 0
-    int32_t page;         // 40
-    uint32_t orientation; // bit 0: vertical
+  int32_t minimum;       // -100 at creation
+  int32_t maximum;       // 100
+  int32_t position;      // 0
+  int32_t page;          // 40
+  uint32_t orientation;  // bit 0: vertical
 };
 
 enum { WG_SLIDER_VERTICAL = 1 };
@@ -33,5 +33,5 @@ int wgSliderGetRecord(HWND window, WGSliderRecord* out);
 int wgSliderRegister(HINSTANCE instance);
 int wgScrollBarRegister(HINSTANCE instance);
 
-extern const char wgSliderClassName[];    // "WGSliderClass"
-extern const char wgScrollBarClassName[]; // "WGScrollBarClass"
+extern const char wgSliderClassName[];     // "WGSliderClass"
+extern const char wgScrollBarClassName[];  // "WGScrollBarClass"

@@ -6,12 +6,12 @@
 #include <windows.h>
 
 enum WGFont {
-    WG_FONT_DEFAULT = 0, // Arial 14: buttons, check boxes, edit fields, the message box, sliders
-    WG_FONT_MENU,        // Arial 14 x 6 italic: menu bars and popup-menu rows
-    WG_FONT_SHELF,       // Arial 13 x 5 italic: item areas of shelf grids ("small item font")
-    WG_FONT_PALETTE,     // Arial 15 x 6 italic: palette captions, tear-off bars ("bar font")
-    WG_FONT_CAPTION,     // Arial 15 x 6 italic: captions of dialogs and framed windows, dock columns
-    WG_FONT_COUNT
+  WG_FONT_DEFAULT = 0,  // Arial 14: buttons, check boxes, edit fields, the message box, sliders
+  WG_FONT_MENU,         // Arial 14 x 6 italic: menu bars and popup-menu rows
+  WG_FONT_SHELF,        // Arial 13 x 5 italic: item areas of shelf grids ("small item font")
+  WG_FONT_PALETTE,      // Arial 15 x 6 italic: palette captions, tear-off bars ("bar font")
+  WG_FONT_CAPTION,      // Arial 15 x 6 italic: captions of dialogs and framed windows, dock columns
+  WG_FONT_COUNT
 };
 
 enum { WG_CURSOR_SLOTS = 14 };
@@ -42,13 +42,13 @@ int wgIsClass(HWND window, const char* className);
 // any other index is answered unchanged.
 INT_PTR wgGetMetric(int index);
 enum {
-    WG_METRIC_TOOLBAR_HEIGHT = 1,
-    WG_METRIC_FONT = 2,
-    WG_METRIC_CAPTION_HEIGHT = 3,
-    WG_METRIC_BOX = 5,
-    WG_METRIC_BUTTON_HEIGHT = 6,
-    WG_METRIC_BUTTON_WIDTH = 7,
-    WG_METRIC_FRAME_WIDTH = 8,
-    WG_METRIC_MENUBAR_HEIGHT = 10
+  WG_METRIC_TOOLBAR_HEIGHT = 1,
+  WG_METRIC_FONT = 2,
+  WG_METRIC_CAPTION_HEIGHT = 3,
+  WG_METRIC_BOX = 5,
+  WG_METRIC_BUTTON_HEIGHT = 6,
+  WG_METRIC_BUTTON_WIDTH = 7,
+  WG_METRIC_FRAME_WIDTH = 8,
+  WG_METRIC_MENUBAR_HEIGHT = 10
 };
 enum { WG_CAPTION_HEIGHT = 18, WG_BUTTON_WIDTH = 64, WG_BUTTON_HEIGHT = 20, WG_FRAME_WIDTH = 4 };

@@ -17,38 +17,38 @@
 typedef LRESULT(CALLBACK* WGWindowProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct WGWindowRecord {
-    uint32_t modal;          // 1 for the dialogs; wgWindowClose ends only modal ones with EndDialog
-    char title[256];
-    LPARAM userParam;
-    WGWindowProc callback;
-    RECT placement;          // x, y, x + width, y + height; only the size is used (dialogs are centred)
-    uint32_t captionOn;
-    uint32_t sizingBorderOn;
-    uint32_t moving;
-    uint32_t sizing;
-    uint32_t closePressed, minimizePressed, maximizePressed;
-    int32_t grabX, grabY;    // cursor minus the window's top-left corner (screen) at the start
-    uint32_t sizingEdge;     // 0 none, 1 top-left, 2 top, 3 top-right, 4 left, 5 right, 6 bottom-right,
-                             // 7 bottom-left, 8 bottom
-    int32_t startCursorX, startCursorY;
-    int32_t startWidth, startHeight, startLeft, startTop;
-    int32_t minimumWidth, minimumHeight;
+  uint32_t modal;  // 1 for the dialogs; wgWindowClose ends only modal ones with EndDialog
+  char title[256];
+  LPARAM userParam;
+  WGWindowProc callback;
+  RECT placement;  // x, y, x + width, y + height; only the size is used (dialogs are centred)
+  uint32_t captionOn;
+  uint32_t sizingBorderOn;
+  uint32_t moving;
+  uint32_t sizing;
+  uint32_t closePressed, minimizePressed, maximizePressed;
+  int32_t grabX, grabY;  // cursor minus the window's top-left corner (screen) at the start
+  uint32_t sizingEdge;   // 0 none, 1 top-left, 2 top, 3 top-right, 4 left, 5 right, 6 bottom-right,
+                         // 7 bottom-left, 8 bottom
+  int32_t startCursorX, startCursorY;
+  int32_t startWidth, startHeight, startLeft, startTop;
+  int32_t minimumWidth, minimumHeight;
 };
 
 enum {
-    WG_DIALOG_MIN_WIDTH = 176,  // 2 buttons of 64 and their gaps
-    WG_FRAME_MIN_WIDTH = 136,   // 2 x frame 4 + 128
-    WG_FRAME_MIN_HEIGHT = 26    // caption 18 + 2 x frame 4
+  WG_DIALOG_MIN_WIDTH = 176,  // 2 buttons of 64 and their gaps
+  WG_FRAME_MIN_WIDTH = 136,   // 2 x frame 4 + 128
+  WG_FRAME_MIN_HEIGHT = 26    // caption 18 + 2 x frame 4
 };
 
 // The modal forms; each returns what the callback passed to wgWindowClose, or -1 when the dialog
 // could not be created (the callback then never runs).
 INT_PTR wgDialogBox(HWND owner, const char* title, int x, int y, int width, int height, WGWindowProc callback,
                     LPARAM userParam);
-INT_PTR wgPlainDialogBox(HWND owner, const char* title, int x, int y, int width, int height,
-                         WGWindowProc callback, LPARAM userParam);
-INT_PTR wgFrameDialogBox(HWND owner, const char* title, int x, int y, int width, int height,
-                         WGWindowProc callback, LPARAM userParam);
+INT_PTR wgPlainDialogBox(HWND owner, const char* title, int x, int y, int width, int height, WGWindowProc callback,
+                         LPARAM userParam);
+INT_PTR wgFrameDialogBox(HWND owner, const char* title, int x, int y, int width, int height, WGWindowProc callback,
+                         LPARAM userParam);
 
 // Ends a modal dialog with the result and answers it; a non-modal WGWindowClass window is
 // destroyed instead (answer 1). 0 for a window without a toolkit record.
@@ -68,4 +68,4 @@ int wgWindowClassRegister(HINSTANCE instance);
 HWND wgWindowCreate(HWND parent, const char* title, int x, int y, int width, int height, DWORD style,
                     WGWindowProc callback, LPARAM userParam);
 
-extern const char wgWindowClassName[]; // "WGWindowClass"
+extern const char wgWindowClassName[];  // "WGWindowClass"

@@ -31,12 +31,12 @@ void wgSeamClear();   // forgets the queue and the log
 
 // What the seam saw: one entry per modal dialog, in opening order.
 struct WGSeamShown {
-    char title[256];
-    char text[1024];   // the text of a message box
-    int messageBox;    // 1 for a message box
-    uint32_t type;     // the message box type
-    int answered;      // 0 when no answer was queued
-    int stuck;         // 1 when the dialog ended with -1 because it stayed open after its answers
+  char title[256];
+  char text[1024];  // the text of a message box
+  int messageBox;   // 1 for a message box
+  uint32_t type;    // the message box type
+  int answered;     // 0 when no answer was queued
+  int stuck;        // 1 when the dialog ended with -1 because it stayed open after its answers
 };
 int wgSeamShownCount();
 WGSeamShown wgSeamShownAt(int index);
