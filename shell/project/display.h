@@ -2,11 +2,13 @@
 // tile by the project's render thread, and the requests that re-render a canvas rectangle.
 //
 // The render lock (projectRenderLock / projectRenderUnlock, Project::renderLock, recursive):
-// - The render thread holds it around each tile: making the tile images, compositing the object
-//   list into them and copying the result into the strips. The view's paint holds it while it reads
-//   the strips. The user-interface thread holds it around every replacement or freeing of what a
-//   tile reads: the object list, the objects with their images and masks, the selection mask, the
-//   colour mode and the tile images, the size and the strip list (history swaps run inside it).
+// - The render thread holds it around each tile, or each batch of tiles that its workers composite
+//   side by side while it waits: making the tile images, compositing the object list into them and
+//   copying the result into the strips (the workers take no lock of their own and touch no window
+//   or DC). The view's paint holds it while it reads the strips. The user-interface thread holds
+//   it around every replacement or freeing of what a tile reads: the object list, the objects with
+//   their images and masks, the selection mask, the colour mode and the tile images, the size and
+//   the strip list (history swaps run inside it).
 // - Without the lock the render thread reads only what it re-reads or what does not change under a
 //   pass: the pass rectangle and the tile grid from the project's size (each tile is clipped again
 //   under the lock), the program's tile size (one size per pass), the view handle (cleared only
@@ -19,7 +21,8 @@
 //   the lock. Asking for a pass (displayRenderRect) is allowed with the lock held: it sends nothing
 //   and waits for nothing.
 // - Server callbacks made on the render thread (a pixel-filter object's render message, a type
-//   object's mask) run inside the lock: they work on the tile images they are handed and touch no
+//   object's mask) run inside the lock, one tile at a time on the pass's own thread (such stacks are
+//   never shared out to the workers): they work on the tile images they are handed and touch no
 //   window, show no dialog and wait for nothing of the user-interface thread.
 #pragma once
 #include <windows.h>
