@@ -1,8 +1,9 @@
 /* The plug-in ABI: what a server DLL exports, the messages it is sent, the HostBlock and the suites
    it calls back through, and the records that travel with the messages. Plug-ins are built apart
    from the program, so every size and offset below is fixed for the 32-bit build and checked there.
-   Plain C: a plug-in may include this header from C or C++. All words are 32-bit little-endian,
-   pointers 32-bit, and every function here uses the C calling convention (the caller pops). */
+   Plain C, and whole: a plug-in includes this header alone, from C or C++, with nothing but its
+   compiler's own headers. All words are 32-bit little-endian, pointers 32-bit, and every function
+   here uses the C calling convention (the caller pops). */
 #ifndef ARDENTIA_PLUGIN_API_H
 #define ARDENTIA_PLUGIN_API_H
 
@@ -52,6 +53,37 @@ enum {
 /* Class messages are numbered from 0x80000001 in the order a feature uses them. */
 #define serverClassMessage(n) (0x80000000u + (uint32_t)(n))
 
+/* The class messages of each server class, in the order the host sends them. */
+#define colorPickerMessagePick serverClassMessage(1)       /* ColorPickRequest */
+#define apiSuiteMessageGetTable serverClassMessage(2)      /* APISuiteRequest */
+#define exporterMessageSetUp serverClassMessage(1)         /* ExportParams; answer 1 goes on */
+#define exporterMessageRun serverClassMessage(2)
+#define exporterMessageFinish serverClassMessage(3)
+#define importerMessageSetUp serverClassMessage(1)         /* ImportParams; result 1 goes on */
+#define importerMessageCount serverClassMessage(2)         /* ImportCountParams */
+#define importerMessagePrepare serverClassMessage(3)       /* ImportParams */
+#define importerMessageNextPicture serverClassMessage(4)   /* ImportPictureInfo */
+#define importerMessageReadPicture serverClassMessage(5)   /* ImportReadParams */
+#define importerMessageFinish serverClassMessage(6)        /* ServerOpenParams */
+#define filterMessageSetUp serverClassMessage(1)           /* FilterParams */
+#define filterMessageApply serverClassMessage(2)           /* result 1 keeps the changes */
+#define filterMessageFinish serverClassMessage(3)
+#define selectorMessageSetUp serverClassMessage(1)         /* ColorRangeParams */
+#define selectorMessageRun serverClassMessage(2)           /* result 1 keeps the selection */
+#define selectorMessageFinish serverClassMessage(3)
+#define pixelFilterMessageEdit serverClassMessage(1)       /* PixelFilterEditParams */
+#define pixelFilterMessageRender serverClassMessage(2)     /* PixelFilterRenderParams */
+#define monitorCalibratorMessageSetUp serverClassMessage(1) /* MonitorCalibratorParams */
+
+/* Flags and answers in the class blocks. */
+enum {
+  runAnswerGoOn = 1,                  /* ExportParams.answer, ImportParams.result and the other results */
+  filterFlagWholeImage = 0x1,         /* FilterParams.flags: written without regard to the selection */
+  importPictureFlagNoMore = 0x1,      /* ImportPictureInfo.flags: no more pictures */
+  importerResultSkipPicture = 5,      /* answer to importerMessageReadPicture: this picture is skipped */
+  importerClassFlagDisableWindows = 0x80 /* importer class data word at byte 4: disable the main windows */
+};
+
 /* Result codes. */
 enum {
   serverResultOk = 0,
@@ -74,9 +106,37 @@ enum {
   paramTypeDouble = 0x646f7562  /* 'doub' 8 bytes */
 };
 
+/* ---- Images ----
+   An Image is one block: this header, one descriptor per channel and, for an image made by
+   imageCreate, the samples. One byte per sample in every mode (a monochrome image records 1 bit
+   per sample but still stores a byte per pixel). Colour modes: 1 monochrome, 2 grey, 4 palette,
+   8 RGB, 16 CMYK, 64 CIE Lab. Rows of one- and three-channel images are rounded up to a multiple of
+   four bytes; three-channel samples are interleaved blue, green, red (CIE Lab the same way); CMYK
+   samples are interleaved with no gap between rows. The sample of channel k at (x, y) is
+   channels[k].firstSample[y * (width * pixelStep + rowSkip) + x * pixelStep]. A view shares the
+   samples of a rectangle of another image: only its header and descriptors are its own. */
+enum { imageMaxChannels = 4 };
+
+typedef struct ImageChannel {
+  uint8_t* palette;      /* channel 0 of a palette image: red, green, blue per entry; not owned */
+  const char* name;
+  uint32_t paletteSize;  /* entry count in the low 9 bits */
+  int32_t pixelStep;     /* bytes from one pixel's sample to the next one's */
+  int32_t rowSkip;       /* row stride = width * pixelStep + rowSkip */
+  uint8_t* firstSample;
+} ImageChannel;
+
+typedef struct Image {
+  int32_t x, y;          /* position */
+  int32_t width, height;
+  int32_t channelCount;
+  int32_t bitsPerSample;
+  int32_t colorMode;
+  ImageChannel channels[imageMaxChannels];
+} Image;
+
 /* ---- HostBlock and suites ---- */
 
-struct Image;       /* the image engine's Image; its 32-bit layout is fixed in image/image.h */
 struct ImageSource; /* the image handle of a run, reached only through the ImageSourceSuite */
 typedef struct ImageSource ImageSource;
 
@@ -159,8 +219,85 @@ typedef struct ImageSourceSuite {
                                   uint32_t imageCoordinates);
 } ImageSourceSuite;
 
-/* The image suite (word 0 the header {2, 0}, then 34 slots of the image engine). */
-#include "image/imageSuite.h"
+/* ---- The image suite ----
+   Word 0 points to the version record {2, 0}, the 34 function slots follow (slot n at byte 4 + 4n).
+   Every slot checks its arguments before it calls the engine and answers 0 (or null) for a missing
+   pointer or an argument that would reach outside an image. Where other declarations of these
+   functions differ, this table holds for plug-ins:
+   - slots 17 and 18 take the result rectangle first: (result, a, b);
+   - slot 13 takes the colour as bytes (one per component of its colour mode: 2 grey 1 byte,
+     8 RGB 3 bytes, 16 CMYK 4 bytes), not as 32-bit components;
+   - slot 31 answers 0 also after it has done its work. */
+/* A rectangle: right and bottom exclusive where it stands for pixels. Points are (x, y) pairs of
+   int32_t, one after the other in an array. */
+typedef struct ImageSuiteRect {
+  int32_t left, top, right, bottom;
+} ImageSuiteRect;
+
+typedef struct ImageSuiteVersion {
+  uint32_t version;  /* 2 */
+  uint32_t reserved; /* 0 */
+} ImageSuiteVersion;
+
+enum { imageSuiteVersionNumber = 2, imageSuiteSlotCount = 34 };
+
+typedef struct ImageSuite {
+  const ImageSuiteVersion* versionRecord;
+  /* 0 */ struct Image*(PLUGIN_CALL* imageCreate)(int32_t width, int32_t height, int32_t colorMode);
+  /* 1 */ int32_t(PLUGIN_CALL* imageFree)(struct Image* image);
+  /* 2: a new header sharing the samples; released through slot 1 without touching them */
+  /* 2 */ struct Image*(PLUGIN_CALL* imageCloneHeader)(const struct Image* image);
+  /* 3: operation 0 copy (bits 16-23 the palette method), 1 exchange, 2 clear, 3 set, 4 invert */
+  /* 3 */ int32_t(PLUGIN_CALL* imageBlit)(struct Image* source, struct Image* destination, int32_t dx,
+                                           int32_t dy, int32_t width, int32_t height, int32_t sx,
+                                           int32_t sy, uint32_t operation);
+  /* 4 */ struct Image*(PLUGIN_CALL* imageDuplicate)(const struct Image* image);
+  /* 5: flags 0x100 bilinear, 0x200 smoothstep */
+  /* 5 */ int32_t(PLUGIN_CALL* imageStretch)(const struct Image* source, struct Image* destination,
+                                              int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,
+                                              int32_t sy, int32_t sw, int32_t sh, uint32_t flags);
+  /* 6 */ int32_t(PLUGIN_CALL* imageFlipHorizontal)(const struct Image* source, struct Image* destination);
+  /* 7 */ int32_t(PLUGIN_CALL* imageFlipVertical)(const struct Image* source, struct Image* destination);
+  /* 8 */ int32_t(PLUGIN_CALL* imageRotate180)(const struct Image* source, struct Image* destination);
+  /* 9 */ int32_t(PLUGIN_CALL* imageSetView)(struct Image* view, const struct Image* source, int32_t x,
+                                              int32_t y, int32_t width, int32_t height);
+  /* 10 */ int32_t(PLUGIN_CALL* imageSetPosition)(struct Image* image, int32_t x, int32_t y);
+  /* 11 */ int32_t(PLUGIN_CALL* imageGetPosition)(const struct Image* image, int32_t* x, int32_t* y);
+  /* 12 */ int32_t(PLUGIN_CALL* imageGetSize)(const struct Image* image, int32_t* width, int32_t* height);
+  /* 13 */ int32_t(PLUGIN_CALL* imageFillColor)(struct Image* image, const uint8_t* color, int32_t colorMode);
+  /* 14 */ int32_t(PLUGIN_CALL* rectSet)(ImageSuiteRect* rect, int32_t left, int32_t top, int32_t right,
+                                         int32_t bottom);
+  /* 15 */ int32_t(PLUGIN_CALL* rectWidth)(const ImageSuiteRect* rect);
+  /* 16 */ int32_t(PLUGIN_CALL* rectHeight)(const ImageSuiteRect* rect);
+  /* 17: result may be null; 0 when right < left or bottom < top (result then not written) */
+  /* 17 */ int32_t(PLUGIN_CALL* rectIntersect)(ImageSuiteRect* result, const ImageSuiteRect* a,
+                                               const ImageSuiteRect* b);
+  /* 18 */ int32_t(PLUGIN_CALL* rectUnion)(ImageSuiteRect* result, const ImageSuiteRect* a,
+                                           const ImageSuiteRect* b);
+  /* 19 */ int32_t(PLUGIN_CALL* rectCopy)(ImageSuiteRect* destination, const ImageSuiteRect* source);
+  /* 20 */ int32_t(PLUGIN_CALL* rectIsEmpty)(const ImageSuiteRect* rect);
+  /* 21 */ int32_t(PLUGIN_CALL* rectCenterOnOrigin)(ImageSuiteRect* rect);
+  /* 22 */ int32_t(PLUGIN_CALL* rectOffset)(ImageSuiteRect* rect, int32_t dx, int32_t dy);
+  /* 23 */ int32_t(PLUGIN_CALL* rectEqual)(const ImageSuiteRect* a, const ImageSuiteRect* b);
+  /* 24 */ int32_t(PLUGIN_CALL* rectSameSize)(const ImageSuiteRect* a, const ImageSuiteRect* b);
+  /* 25 */ int32_t(PLUGIN_CALL* rectInflate)(ImageSuiteRect* rect, int32_t dx, int32_t dy);
+  /* 26: 1 when some sample of the channel differs from value; result bounds them (exclusive) */
+  /* 26 */ int32_t(PLUGIN_CALL* imageContentBounds)(const struct Image* image, ImageSuiteRect* result,
+                                                    int32_t channel, int32_t value);
+  /* 27: inclusive bounds, from the first point; a count below 1 is refused */
+  /* 27 */ int32_t(PLUGIN_CALL* pointsBounds)(ImageSuiteRect* result, const int32_t* points, int32_t count);
+  /* 28 */ int32_t(PLUGIN_CALL* pointInRect)(const int32_t* point, const ImageSuiteRect* rect);
+  /* 29 */ int32_t(PLUGIN_CALL* pointsOffset)(int32_t* points, int32_t count, int32_t dx, int32_t dy);
+  /* 30 */ int32_t(PLUGIN_CALL* imageCompositeBlend)(const struct Image* source, struct Image* destination,
+                                                     int32_t dx, int32_t dy, int32_t width, int32_t height,
+                                                     int32_t sx, int32_t sy, int32_t blendId);
+  /* 31: background: one 32-bit component per channel of the source */
+  /* 31 */ int32_t(PLUGIN_CALL* imageMatte)(struct Image* destination, const struct Image* source,
+                                            const struct Image* alpha, const uint32_t* background);
+  /* 32: the destination has the source's width and height exchanged */
+  /* 32 */ int32_t(PLUGIN_CALL* imageRotate90Cw)(const struct Image* source, struct Image* destination);
+  /* 33 */ int32_t(PLUGIN_CALL* imageRotate90Ccw)(const struct Image* source, struct Image* destination);
+} ImageSuite;
 
 /* Progress callbacks of a run; context is the word the run hands the server in its class block. */
 typedef uint32_t(PLUGIN_CALL* HostProgressBegin)(void* context, uint32_t total);
@@ -176,7 +313,7 @@ typedef struct HostBlock {
   const HostSuite* hostSuite;
   uint32_t reserved24;
   uint32_t reserved28;
-  const struct ImageSuite* imageSuite;
+  const ImageSuite* imageSuite;
   const ColorSuite* colorSuite;
   const MemorySuite* memorySuite;
   const ImageSourceSuite* imageSourceSuite;
@@ -335,6 +472,14 @@ typedef struct PixelFilterEditParams { /* PixelFilter 0x80000001 */
   uint32_t(PLUGIN_CALL* redraw)(void* context); /* re-renders the object's area */
 } PixelFilterEditParams;
 
+typedef struct MonitorCalibratorParams { /* MonitorCalibrator 0x80000001 */
+  HostBlock* hostBlock;
+  float* gammas;                    /* red, green, blue: the current gammas, which the server may change */
+  uint32_t reserved1;               /* 0 */
+  uint32_t reserved2;               /* 0 */
+  uint32_t result;                  /* server: 1 applies its gammas */
+} MonitorCalibratorParams;
+
 /* Class data the host allocates for a server and the server fills on message 3. */
 enum {
   imageSaverClassDataSize = 792,
@@ -348,8 +493,68 @@ enum {
    Matrices are nine doubles row by row applied to column vectors (x in the first row); a point
    (x, y) maps to ((m0 x + m1 y + m2) / w, (m3 x + m4 y + m5) / w), w = m6 x + m7 y + m8.
    Composing an operation Op into M means M <- Op * M: the new operation acts after those already in
-   M. mathConcat(M, G) likewise means M <- G * M. The table is at least 0xF0 bytes. */
-#include "math/mathSuite.h"
+   M. mathConcat(M, G) likewise means M <- G * M; from the identity, mathRotate(M, a) gives the rows
+   (cos a, -sin a, 0), (sin a, cos a, 0), (0, 0, 1), clockwise on the screen where y grows
+   downwards. mathPerspectiveFromQuads is the one exception to the column form: its result is read
+   with a point taken as the row (x, y, 1) times the matrix. Every slot checks its pointer arguments
+   and returns 0 without writing for a null one; slots nobody calls answer 0. Word 0 points to the
+   version record {4, 0}; slot n is at byte 4n. The table is at least 0xF0 bytes. */
+enum { mathSuiteVersionNumber = 4 };
+
+typedef struct MathSuiteVersion {
+  uint32_t version; /* 4 */
+  uint32_t reserved; /* 0 */
+} MathSuiteVersion;
+
+typedef int(PLUGIN_CALL* MathUnusedSlot)(void);
+
+typedef struct MathSuite {
+  const MathSuiteVersion* versionRecord;  /* 0x00 */
+  int(PLUGIN_CALL* mathCopy)(double* destination, const double* source);  /* 0x04 slot 1 */
+  MathUnusedSlot unused2;  /* 0x08 */
+  int(PLUGIN_CALL* mathIdentity)(double* m);  /* 0x0C slot 3 */
+  int(PLUGIN_CALL* mathMultiply)(double* out, const double* a, const double* b);  /* 0x10 out = a b */
+  int(PLUGIN_CALL* mathRotate)(double* m, double radians);  /* 0x14 slot 5 */
+  int(PLUGIN_CALL* mathScale)(double* m, double sx, double sy);  /* 0x18 */
+  /* Shear by two angles: x' = x + tan(ax) y, y' = tan(ay) x + y. */
+  int(PLUGIN_CALL* mathShear)(double* m, double ax, double ay);  /* 0x1C */
+  MathUnusedSlot unused8;  /* 0x20 */
+  /* Inverse of m into out (out may be m); 0, with out untouched, when m has none. */
+  int(PLUGIN_CALL* mathInvert)(double* out, const double* m);  /* 0x24 slot 9 */
+  MathUnusedSlot unused10;  /* 0x28 */
+  int(PLUGIN_CALL* mathConcat)(double* m, const double* given);  /* 0x2C m <- given m */
+  int(PLUGIN_CALL* mathFlipHorizontal)(double* m);  /* 0x30 x -> -x */
+  int(PLUGIN_CALL* mathFlipVertical)(double* m);  /* 0x34 y -> -y */
+  int(PLUGIN_CALL* mathRotate90Cw)(double* m);  /* 0x38 (x, y) -> (-y, x) */
+  int(PLUGIN_CALL* mathRotate90Ccw)(double* m);  /* 0x3C (x, y) -> (y, -x) */
+  int(PLUGIN_CALL* mathRotate180)(double* m);  /* 0x40 (x, y) -> (-x, -y) */
+  /* Corners are four points of three doubles (x, y, 1) each. The result takes each destination
+   * corner to its source corner, in the row form above; 0 when the corners are degenerate. */
+  int(PLUGIN_CALL* mathPerspectiveFromQuads)(double* out, const double* sourceCorners,
+                                  const double* destinationCorners); /* 0x44 */
+  /* points: count (x, y) pairs of doubles; point: one (x, y). Even-odd rule; nonzero inside. */
+  int(PLUGIN_CALL* mathPointInPolygon)(const double* points, uint32_t count, const double* point); /* 0x48 */
+  double(PLUGIN_CALL* mathDistance)(double x1, double y1, double x2, double y2);  /* 0x4C slot 19 */
+  MathUnusedSlot unused20, unused21, unused22, unused23, unused24, unused25, unused26;
+  /* Sets row 0, 1 or 2 of m to (a, b, c); 0 for another row. */
+  int(PLUGIN_CALL* mathSetRow)(double* m, uint32_t row, double a, double b, double c);  /* 0x6C slot 27 */
+  MathUnusedSlot unused28, unused29, unused30, unused31, unused32, unused33, unused34;
+  /* out = m in, without division; out may be in. */
+  int(PLUGIN_CALL* mathTransformVector)(const double* m, double* out, const double* in);  /* 0x8C slot 35 */
+  MathUnusedSlot unused36, unused37, unused38, unused39, unused40;
+  int(PLUGIN_CALL* mathSetVector)(double* v, double a, double b, double c);  /* 0xA4 slot 41 */
+  MathUnusedSlot unused42, unused43;
+  int(PLUGIN_CALL* mathCopyVector)(double* destination, const double* source);  /* 0xB0 slot 44 */
+  /* corners: count (x, y) pairs of doubles; count must be 4. Nonzero for a convex quadrilateral
+   * with four distinct corners, no three in a line and finite coordinates; 0 refuses it. */
+  int(PLUGIN_CALL* mathQuadIsValid)(const double* corners, uint32_t count);  /* 0xB4 */
+  MathUnusedSlot unused46, unused47, unused48, unused49, unused50, unused51, unused52, unused53,
+      unused54, unused55, unused56, unused57, unused58;
+  /* The rotation, uniform scale and translation taking s0 to d0 and s1 to d1 (points of two
+   * doubles); 0 when s0 and s1 coincide. */
+  int(PLUGIN_CALL* mathFromTwoPointPairs)(double* out, const double* s0, const double* s1, const double* d0,
+                               const double* d1);  /* 0xEC */
+} MathSuite;
 enum { mathSuiteMinimumSize = 0xF0 };
 
 /* ---- Layout checks of the 32-bit build ---- */
@@ -452,6 +657,24 @@ PLUGIN_API_ASSERT(offsetof(ColorRangeParams, sourceImage) == 80, "ColorRangePara
 PLUGIN_API_ASSERT(offsetof(ColorRangeParams, selectionSource) == 92, "ColorRangeParams selection source");
 PLUGIN_API_ASSERT(offsetof(ColorRangeParams, selectionDestination) == 96, "ColorRangeParams selection");
 PLUGIN_API_ASSERT(sizeof(PixelFilterEditParams) == 12, "PixelFilterEditParams size");
+PLUGIN_API_ASSERT(sizeof(MonitorCalibratorParams) == 20, "MonitorCalibratorParams size");
+PLUGIN_API_ASSERT(offsetof(MonitorCalibratorParams, gammas) == 4, "MonitorCalibratorParams gammas");
+PLUGIN_API_ASSERT(offsetof(MonitorCalibratorParams, result) == 16, "MonitorCalibratorParams result");
+
+PLUGIN_API_ASSERT(sizeof(ImageChannel) == 24, "ImageChannel size");
+PLUGIN_API_ASSERT(offsetof(ImageChannel, paletteSize) == 8, "ImageChannel palette size");
+PLUGIN_API_ASSERT(offsetof(ImageChannel, pixelStep) == 12, "ImageChannel pixel step");
+PLUGIN_API_ASSERT(offsetof(ImageChannel, rowSkip) == 16, "ImageChannel row skip");
+PLUGIN_API_ASSERT(offsetof(ImageChannel, firstSample) == 20, "ImageChannel first sample");
+PLUGIN_API_ASSERT(sizeof(Image) == 28 + 4 * 24, "Image size");
+PLUGIN_API_ASSERT(offsetof(Image, channelCount) == 16, "Image channel count");
+PLUGIN_API_ASSERT(offsetof(Image, colorMode) == 24, "Image colour mode");
+PLUGIN_API_ASSERT(offsetof(Image, channels) == 28, "Image channels");
+PLUGIN_API_ASSERT(sizeof(ImageSuiteRect) == 16, "ImageSuiteRect size");
+PLUGIN_API_ASSERT(offsetof(ImageSuite, imageFillColor) == 4 + 13 * 4, "ImageSuite slot 13");
+PLUGIN_API_ASSERT(offsetof(ImageSuite, imageMatte) == 4 + 31 * 4, "ImageSuite slot 31");
+PLUGIN_API_ASSERT(sizeof(MathSuiteVersion) == 8, "MathSuiteVersion size");
+PLUGIN_API_ASSERT(sizeof(MathSuite) == 0xF0, "MathSuite is 60 words");
 #endif
 
 #ifdef __cplusplus

@@ -12,26 +12,8 @@ enum ColorMode {
   colorModeLab = 64
 };
 
-struct ImageChannel {
-  uint8_t* palette;      // channel 0 of a palette image: red, green, blue per entry; not owned
-  const char* name;
-  uint32_t paletteSize;  // entry count in the low 9 bits
-  int32_t pixelStep;
-  int32_t rowSkip;       // row stride = width * pixelStep + rowSkip
-  uint8_t* firstSample;
-};
-
-enum { imageMaxChannels = 4 };
-
-// Header, descriptors and (for a created image) samples are one allocation.
-struct Image {
-  int32_t x, y;
-  int32_t width, height;
-  int32_t channelCount;
-  int32_t bitsPerSample;
-  int32_t colorMode;
-  ImageChannel channels[imageMaxChannels];
-};
+// The Image and ImageChannel records, with their layout, are the plug-in ABI's (plug-ins walk them).
+#include "host/pluginApi.h"
 
 #if defined(__i386__) || defined(_M_IX86)
 // Plug-ins compiled apart from the program walk these records: the 32-bit layout is fixed.

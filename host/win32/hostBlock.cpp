@@ -10,6 +10,7 @@
 #include "host/imageSource.h"
 #include "host/serverInstance.h"
 #include "host/serverRegistry.h"
+#include "image/imageSuite.h"
 
 namespace {
 

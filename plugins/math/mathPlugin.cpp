@@ -1,5 +1,6 @@
 // The 'Math' server: one APISuite server whose suite of version 4 is the 3x3 matrix table.
 #include "host/pluginApi.h"
+#include "math/mathSuite.h"
 
 namespace {
 

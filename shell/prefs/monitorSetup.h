@@ -7,16 +7,7 @@
 
 #include "host/pluginApi.h"
 
-extern "C" {
-// The block of MonitorCalibrator message 0x80000001.
-typedef struct MonitorCalibratorParams {
-  HostBlock* hostBlock;
-  float* gammas;      // red, green, blue: the current gammas, which the server may change
-  uint32_t reserved1; // 0
-  uint32_t reserved2; // 0
-  uint32_t result;    // the server sets 1 to apply its gammas
-} MonitorCalibratorParams;
-}
+// The block of MonitorCalibrator message 0x80000001 is MonitorCalibratorParams (host/pluginApi.h).
 
 enum { monitorSetupCommandId = 40253 };
 // A gamma the server answers is used only when finite and from 0.01 to monitorGammaMax.

@@ -14,6 +14,7 @@
 #include "host/pluginApi.h"
 #include "host/serverInstance.h"
 #include "host/serverRegistry.h"
+#include "image/imageSuite.h"
 #include "image/object.h"
 #include "tests/host/hostTestSupport.h"
 
