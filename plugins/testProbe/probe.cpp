@@ -7,6 +7,9 @@
 //   PROBE_PICKER    answers the colour-picker message by accepting (1, 2, 3, 4)
 //   PROBE_HOSTBLOCK reads the HostBlock of message 1 through its suites and logs what it saw
 //   PROBE_NO_ACCESS GetServerAccess gives no message entry
+//   PROBE_FILTER    ImageFilter runs by server name: "Invert" inverts the whole picture in two bands
+//                   with progress and updates, "Cancel" inverts and answers 0, "Tools/One Tile" inverts
+//                   one pixel at (1, 1); each logs its messages and what it was handed
 //   PROBE_ENDLESS   a server list that never ends: every index names server "S<index>"
 // Every call is written as one line to "<library path>.log".
 #include <windows.h>
@@ -173,6 +176,42 @@ void logHostBlock(const HostBlock* block) {
 }
 #endif
 
+#ifdef PROBE_FILTER
+// Inverts rows [top, bottom) of the source into the destination, in two bands, with progress.
+void filterInvert(FilterParams* p, int32_t left, int32_t top, int32_t width, int32_t height) {
+  HostBlock* block = p->hostBlock;
+  const ImageSourceSuite* sources = block->imageSourceSuite;
+  const ImageSuite* images = block->imageSuite;
+  uint32_t mode = 0;
+  sources->getMode(p->sourceImage, &mode);
+  struct Image* band = images->imageCreate(width, height, (int32_t)mode);
+  if (!band) return;
+  if (block->progressBegin) block->progressBegin(p->context, 2);
+  int32_t half = height / 2 > 0 ? height / 2 : height;
+  for (int32_t y = 0, step = 1; y < height; y += half, step++) {
+    int32_t rows = height - y < half ? height - y : half;
+    sources->readRect(band, 0, 0, width, rows, p->sourceImage, left, top + y);
+    images->imageBlit(band, band, 0, 0, width, rows, 0, 0, 4);
+    sources->write(p->destinationImage, left, top + y, width, rows, band, 0, 0);
+    if (p->update) p->update(p->context, p->destinationImage, left, top + y, width, rows);
+    if (block->progressStep) block->progressStep(p->context, (uint32_t)step);
+  }
+  if (block->progressEnd) block->progressEnd(p->context);
+  images->imageFree(band);
+}
+
+void filterLog(const char* name, FilterParams* p) {
+  char source[256] = "", selection[256] = "";
+  const ImageSourceSuite* sources = p->hostBlock->imageSourceSuite;
+  sources->getName(p->sourceImage, source, sizeof source);
+  if (p->selection) sources->getName(p->selection, selection, sizeof selection);
+  probeLog("filter %s source \"%s\" transparency %d %d selection \"%s\" %d %d %d %d colours %u %u res %08x", name,
+           source, p->sourceTransparency ? 1 : 0, p->destinationTransparency ? 1 : 0, selection,
+           (int)p->selectionBounds[0], (int)p->selectionBounds[1], (int)p->selectionBounds[2],
+           (int)p->selectionBounds[3], p->firstColor[0], p->secondColor[0], (unsigned)p->resolutionX);
+}
+#endif
+
 uint32_t serverMessage(int index, ServerInstance* instance, uint32_t message, void* param, uint32_t* instanceData) {
   (void)instance;
   (void)instanceData;  // read by the parameter variants only
@@ -255,6 +294,26 @@ uint32_t serverMessage(int index, ServerInstance* instance, uint32_t message, vo
       r->accepted = 1;
       return 0;
     }
+#endif
+#ifdef PROBE_FILTER
+    case serverClassMessage(1):
+      filterLog(s.name, static_cast<FilterParams*>(param));
+      return 0;
+    case serverClassMessage(2): {
+      FilterParams* p = static_cast<FilterParams*>(param);
+      int32_t width = 0, height = 0;
+      p->hostBlock->imageSourceSuite->getSize(p->sourceImage, &width, &height);
+      if (!std::strcmp(s.name, "Tools/One Tile")) {
+        filterInvert(p, 1, 1, 1, 1);
+      } else {
+        filterInvert(p, 0, 0, width, height);
+      }
+      p->result = std::strcmp(s.name, "Cancel") ? 1 : 0;
+      return 0;
+    }
+    case serverClassMessage(3):
+      probeLog("finish %s", s.name);
+      return 0;
 #endif
     default:
       return 0;
