@@ -18,6 +18,7 @@
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
 #include "tools/paintTool.h"
+#include "tools/selection.h"
 
 namespace {
 
@@ -516,6 +517,8 @@ LRESULT CALLBACK canvasWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lP
           KillTimer(frameWindow(), timerFreeSelectionScroll);
           p->flags &= ~uint32_t(projectFlagAutoScroll);
         }
+        // A selection drag ends with its outline erased and nothing changed.
+        if (viewDragActive) selectionDragCancel(view);
         magnifierDragActive = 0;
         viewDragActive = 0;
       }

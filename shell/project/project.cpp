@@ -154,6 +154,8 @@ void projectDestroy(Project* p) {
   p->displayTile = p->modeTile = nullptr;
   if (p->selectionMask) imageFree(p->selectionMask);
   p->selectionMask = nullptr;
+  if (p->freeSelectionRegion) DeleteObject(p->freeSelectionRegion);
+  p->freeSelectionRegion = nullptr;
   DisplayStrip* strips = p->displayStrips;
   p->displayStrips = nullptr;
   projectRenderUnlock(p);

@@ -1,4 +1,0 @@
-// Until the selection tools are built: the call arrives and selects nothing.
-#include "shell/toolHandlers.h"
-
-int marqueeTrack(HWND, int32_t, int32_t, int) { return 1; }
