@@ -3,6 +3,7 @@
 #include "tools/selectionCore.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -163,10 +164,67 @@ int magicWandMatch(const WandFillMap* map, int32_t x, int32_t y, const int32_t* 
   return 1;
 }
 
+namespace {
+
+// The match test with the samples' addresses and the bounds worked out once per press.
+struct Matcher {
+  WandFillMap* map;
+  int n;
+  const uint8_t* base[wandMaxChannels];
+  int64_t stride[wandMaxChannels], step[wandMaxChannels];
+  int32_t low[wandMaxChannels], high[wandMaxChannels];
+  const uint8_t* maskBase;
+  int64_t maskStride, maskStep;
+
+  bool bit(int32_t x, int32_t y) const {
+    const uint32_t ux = uint32_t(x), uy = uint32_t(y);
+    const uint8_t* tile = map->tiles[(uy >> 7) * uint32_t(map->tilesAcross) + (ux >> 7)];
+    return tile && ((tile[((uy & 127) << 4) + ((ux & 127) >> 3)] >> (ux & 7)) & 1);
+  }
+  // Sets the bit of a point inside the map; false when its tile cannot be made.
+  bool set(int32_t x, int32_t y) const {
+    const uint32_t ux = uint32_t(x), uy = uint32_t(y);
+    uint8_t*& tile = map->tiles[(uy >> 7) * uint32_t(map->tilesAcross) + (ux >> 7)];
+    if (!tile) {
+      tile = static_cast<uint8_t*>(std::calloc(1, wandTileBytes));
+      if (!tile) return false;
+    }
+    tile[((uy & 127) << 4) + ((ux & 127) >> 3)] |= uint8_t(1u << (ux & 7));
+    return true;
+  }
+  bool match(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= map->width || y >= map->height || bit(x, y)) return false;
+    if (maskBase && maskBase[y * maskStride + x * maskStep] == 0) return false;
+    for (int c = 0; c < n; ++c) {
+      const int32_t v = base[c][y * stride[c] + x * step[c]];
+      if (v < low[c] || v > high[c]) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
 int magicWandFill(WandFillMap* map, int32_t seedX, int32_t seedY, int32_t tolerance) {
   if (!map || !map->tiles) return 0;
   int32_t seed[wandMaxChannels] = {};
   if (!magicWandSampleSeed(map, seedX, seedY, seed)) return 1;
+  Matcher m = {};
+  m.map = map;
+  const Image* im = map->pixels;
+  m.n = im->channelCount < wandMaxChannels ? im->channelCount : wandMaxChannels;
+  for (int c = 0; c < m.n; ++c) {
+    m.base[c] = im->channels[c].firstSample;
+    m.stride[c] = imageChannelStride(im, c);
+    m.step[c] = im->channels[c].pixelStep;
+    m.low[c] = seed[c] - tolerance;
+    m.high[c] = seed[c] + tolerance;
+  }
+  if (map->mask) {
+    m.maskBase = map->mask->channels[0].firstSample;
+    m.maskStride = imageChannelStride(map->mask, 0);
+    m.maskStep = map->mask->channels[0].pixelStep;
+  }
   // Span fill with a stack that grows as needed, so the whole region is found however it winds.
   std::vector<int32_t> pending;
   pending.push_back(seedX);
@@ -176,24 +234,29 @@ int magicWandFill(WandFillMap* map, int32_t seedX, int32_t seedY, int32_t tolera
     pending.pop_back();
     int32_t x = pending.back();
     pending.pop_back();
-    if (!magicWandMatch(map, x, y, seed, tolerance)) continue;
-    while (magicWandMatch(map, x - 1, y, seed, tolerance)) --x;
-    int upRun = 0, downRun = 0;
-    for (; magicWandMatch(map, x, y, seed, tolerance); ++x) {
-      if (!magicWandMapSet(map, x, y)) return 0;
-      for (int side = 0; side < 2; ++side) {
-        const int32_t ny = side ? y + 1 : y - 1;
-        int& run = side ? downRun : upRun;
-        if (!magicWandMatch(map, x, ny, seed, tolerance)) {
-          run = 0;
-          continue;
-        }
-        if (run) continue;
-        run = 1;
+    if (!m.match(x, y)) continue;
+    while (m.match(x - 1, y)) --x;
+    const int32_t spanLeft = x;
+    bool upRun = false, downRun = false;
+    for (; m.match(x, y); ++x) {
+      if (!m.set(x, y)) return 0;
+      if (!m.match(x, y - 1)) upRun = false;
+      else if (!upRun) {
+        upRun = true;
         pending.push_back(x);
-        pending.push_back(ny);
+        pending.push_back(y - 1);
+      }
+      if (!m.match(x, y + 1)) downRun = false;
+      else if (!downRun) {
+        downRun = true;
+        pending.push_back(x);
+        pending.push_back(y + 1);
       }
     }
+    if (spanLeft < map->x0) map->x0 = spanLeft;
+    if (x - 1 > map->x1) map->x1 = x - 1;
+    if (y < map->y0) map->y0 = y;
+    if (y > map->y1) map->y1 = y;
   }
   return 1;
 }
@@ -209,14 +272,28 @@ int magicWandFillBounds(const WandFillMap* map, Rect* out) {
 
 namespace {
 
-inline uint32_t bitAt(const WandFillMap* map, int32_t x, int32_t y) { return magicWandMapTest(map, x, y) ? 255u : 0u; }
-
 inline uint8_t combineSample(uint8_t m, uint8_t a, int32_t mode) {
   switch (mode) {
     case selectionCombineIntersect: return uint8_t(m & a);
     case selectionCombineAdd: return uint8_t(m | a);
     case selectionCombineSubtract: return uint8_t(m & uint8_t(~a));
     default: return a;
+  }
+}
+
+// Map row y as 0 or 1 per point, with a 0 on either side; all 0 outside the map.
+void bitRow(const WandFillMap* map, int32_t y, std::vector<uint8_t>& row) {
+  std::fill(row.begin(), row.end(), uint8_t(0));
+  if (y < 0 || y >= map->height || map->x1 < map->x0 || y < map->y0 || y > map->y1) return;
+  const uint8_t* const* tiles = map->tiles + (y / wandTileSize) * map->tilesAcross;
+  const int32_t rowByte = (y % wandTileSize) * (wandTileSize / 8);
+  for (int32_t x = map->x0; x <= map->x1; ++x) {
+    const uint8_t* tile = tiles[x / wandTileSize];
+    if (!tile) {
+      x |= wandTileSize - 1;  // nothing set in this tile
+      continue;
+    }
+    row[size_t(x) + 1] = uint8_t((tile[rowByte + (x % wandTileSize) / 8] >> (x % 8)) & 1);
   }
 }
 
@@ -238,18 +315,32 @@ int magicWandCombine(const WandFillMap* map, Image* selectionMask, int32_t mode)
   int32_t gx0 = map->x + map->x0 - 1, gy0 = map->y + map->y0 - 1;
   int32_t gx1 = map->x + map->x1 + 2, gy1 = map->y + map->y1 + 2;
   if (map->x1 < map->x0) gx0 = gx1 = gy0 = gy1 = left;
+  std::vector<uint8_t> above(size_t(map->width) + 2), here(size_t(map->width) + 2), below(size_t(map->width) + 2);
+  int32_t loaded = INT32_MIN;
   for (int32_t y = top; y < bottom; ++y) {
     uint8_t* row = c.firstSample + int64_t(y) * stride;
     const bool rowNear = y >= gy0 && y < gy1;
+    if (rowNear) {
+      const int32_t my = y - map->y;
+      if (loaded == my - 1) {
+        std::swap(above, here);
+        std::swap(here, below);
+        bitRow(map, my + 1, below);
+      } else {
+        bitRow(map, my - 1, above);
+        bitRow(map, my, here);
+        bitRow(map, my + 1, below);
+      }
+      loaded = my;
+    }
     for (int32_t x = left; x < right; ++x) {
       uint8_t* s = row + int64_t(x) * c.pixelStep;
       if (!rowNear || x < gx0 || x >= gx1) {
         if (mode == selectionCombineIntersect || mode == selectionCombineReplace) *s = 0;
         continue;
       }
-      const int32_t mx = x - map->x, my = y - map->y;
-      const uint32_t a = (bitAt(map, mx, my - 1) + bitAt(map, mx - 1, my) + 4 * bitAt(map, mx, my) +
-                          bitAt(map, mx + 1, my) + bitAt(map, mx, my + 1)) >> 3;
+      const size_t i = size_t(x - map->x) + 1;
+      const uint32_t a = (255u * (above[i] + here[i - 1] + 4u * here[i] + here[i + 1] + below[i])) >> 3;
       *s = combineSample(*s, uint8_t(a), mode);
     }
   }

@@ -107,7 +107,7 @@ int magicWandHandleMouse(HWND view, int32_t x, int32_t y, int16_t tolerance) {
   int ok = magicWandMapOpen(&map, pixels, objectGetMask(object), ox, oy, projectGetWidth(p), projectGetHeight(p));
   if (ok) ok = magicWandFill(&map, x - map.x, y - map.y, tolerance);
   if (ok) wandApply(p, view, &map, mode);
-  else if (map.tiles || map.pixels) wgMessageBox(frameGetWindow(), "Not enough memory!", "Ardentia Error", MB_OK);
+  else wgMessageBox(frameGetWindow(), "Not enough memory!", "Ardentia Error", MB_OK);
   magicWandMapClose(&map);
   menuUpdateState(p);
   SetCursor(before);

@@ -357,6 +357,8 @@ int marqueeEnd(HWND view) {
   HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   if (outlineShown) marqueeDrawFeedback(view);
   outlineShown = 0;
+  // The drag is over: a right click now zooms without tracking a rectangle.
+  p->flags &= ~uint32_t(projectFlagMarqueeDrag);
   const int32_t tool = toolGetCurrent();
   ShapeKind kind = shapeRectangle;
   const char* title = "Rectangular Selection";

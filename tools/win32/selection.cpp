@@ -81,7 +81,8 @@ int selectionSaveStep(Project* p, int32_t x, int32_t y, int32_t width, int32_t h
   if (saved) *saved = record;
   if (!historyAdd(p, &desc)) {
     if (saved) *saved = nullptr;
-    wgMessageBox(frameGetWindow(), "Not enough memory!", "Ardentia Error", MB_OK);
+    // Without a history list (a project no frame holds) there is nothing to tell the user.
+    if (p->historyWidget) wgMessageBox(frameGetWindow(), "Not enough memory!", "Ardentia Error", MB_OK);
     return 0;
   }
   return 1;
