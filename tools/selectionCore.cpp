@@ -96,8 +96,8 @@ int magicWandMapOpen(WandFillMap* map, const Image* objectPixels, const Image* o
   Image* mask = nullptr;
   if (objectMask && objectMask->width >= objectPixels->width && objectMask->height >= objectPixels->height)
     mask = imageViewCreate(objectMask, int32_t(left - objectX), int32_t(top - objectY), w, h);
-  if (!pixels || (objectMask && objectMask->width >= objectPixels->width &&
-                  objectMask->height >= objectPixels->height && !mask)) {
+  if (!pixels ||
+      (objectMask && objectMask->width >= objectPixels->width && objectMask->height >= objectPixels->height && !mask)) {
     if (pixels) imageFree(pixels);
     if (mask) imageFree(mask);
     return 0;
@@ -122,7 +122,8 @@ int magicWandSampleSeed(const WandFillMap* map, int32_t x, int32_t y, int32_t* s
   const Image* im = map->pixels;
   const int n = im->channelCount < wandMaxChannels ? im->channelCount : wandMaxChannels;
   for (int c = 0; c < n; ++c)
-    seed[c] = im->channels[c].firstSample[int64_t(y) * imageChannelStride(im, c) + int64_t(x) * im->channels[c].pixelStep];
+    seed[c] =
+        im->channels[c].firstSample[int64_t(y) * imageChannelStride(im, c) + int64_t(x) * im->channels[c].pixelStep];
   return 1;
 }
 

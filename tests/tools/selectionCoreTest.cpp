@@ -16,8 +16,8 @@ struct Grey {
   explicit Grey(int32_t w, int32_t h, int32_t mode = colorModeGray) : image(imageCreate(w, h, mode)) {}
   ~Grey() { imageFree(image); }
   uint8_t& at(int32_t x, int32_t y, int c = 0) {
-    return image->channels[c].firstSample[int64_t(y) * imageChannelStride(image, c) +
-                                          int64_t(x) * image->channels[c].pixelStep];
+    return image->channels[c]
+        .firstSample[int64_t(y) * imageChannelStride(image, c) + int64_t(x) * image->channels[c].pixelStep];
   }
   void fill(uint8_t v) {
     for (int c = 0; c < image->channelCount; ++c)
@@ -52,9 +52,9 @@ TEST(MarqueeCorners, StylesTable) {
   struct Case {
     int32_t style, w, h, dx, dy, width, height;
   } cases[] = {
-      {marqueeStyleRatio, 10, 10, 57, 25, 20, 25},  {marqueeStyleRatio, 10, 10, 25, 57, 25, 20},
-      {marqueeStyleRatio, 10, 10, 57, 23, 20, 22},  {marqueeStyleRatio, 10, 10, -57, -25, -20, -25},
-      {marqueeStyleNormal, 10, 10, 7, -3, 7, -3},   {marqueeStyleRatio, 0, 0, 5, 3, 3, 3},
+      {marqueeStyleRatio, 10, 10, 57, 25, 20, 25}, {marqueeStyleRatio, 10, 10, 25, 57, 25, 20},
+      {marqueeStyleRatio, 10, 10, 57, 23, 20, 22}, {marqueeStyleRatio, 10, 10, -57, -25, -20, -25},
+      {marqueeStyleNormal, 10, 10, 7, -3, 7, -3},  {marqueeStyleRatio, 0, 0, 5, 3, 3, 3},
   };
   for (const Case& c : cases) {
     int32_t k[4];

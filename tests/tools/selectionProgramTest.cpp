@@ -110,7 +110,6 @@ struct Running {
 
 void settle() { Sleep(400); }
 
-
 // The colour on the screen at a point of the view's client area.
 COLORREF viewPixel(HWND view, int x, int y) {
   POINT pt = {x, y};
@@ -144,7 +143,8 @@ TEST(SelectionProgram, MarqueeAndWandShowInTheViewAndTheProjectIsSaved) {
   si.cb = sizeof si;
   Running run;
   PROCESS_INFORMATION& pi = run.pi;
-  ASSERT_TRUE(CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
+  ASSERT_TRUE(
+      CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
   const DWORD pid = pi.dwProcessId;
   HWND screen = waitFor(pi.hProcess, pid, "MainScreenClass", nullptr);
   ASSERT_NE(screen, nullptr);
@@ -226,7 +226,8 @@ TEST(SelectionProgram, MarqueeAndWandShowInTheViewAndTheProjectIsSaved) {
   for (int c = 0; c < image->channelCount; ++c)
     for (int32_t yy = 0; yy < image->height; ++yy)
       for (int32_t xx = 0; xx < image->width; ++xx)
-        nonBlack += image->channels[c].firstSample[yy * imageChannelStride(image, c) + xx * image->channels[c].pixelStep] != 0;
+        nonBlack +=
+            image->channels[c].firstSample[yy * imageChannelStride(image, c) + xx * image->channels[c].pixelStep] != 0;
   EXPECT_EQ(0, nonBlack);
   projectFormatFreeObjects(content.objects, nullptr);
 }

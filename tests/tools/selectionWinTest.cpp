@@ -408,7 +408,7 @@ TEST_F(Selection, UndoRecordAtNegativeCornerSwapsOnlyTheCanvasPart) {
   EXPECT_EQ(0, at(0, 8));
   const Image* b = r->backup;
   auto bAt = [&](int32_t x, int32_t y) { return b->channels[0].firstSample[y * imageChannelStride(b, 0) + x]; };
-  EXPECT_EQ(255, bAt(0, 0));   // off the canvas: untouched
+  EXPECT_EQ(255, bAt(0, 0));  // off the canvas: untouched
   EXPECT_EQ(77, bAt(3, 2));
   EXPECT_EQ(99, bAt(8, 7));
   void* rec = r;

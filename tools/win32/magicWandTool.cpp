@@ -86,8 +86,7 @@ int16_t magicWandSetTolerance(int16_t tolerance) {
 int magicWandHandleMouse(HWND view, int32_t x, int32_t y, int16_t tolerance) {
   Project* p = projectGetFromView(view);
   if (!p || !p->selectionMask) return 0;
-  const int32_t mode =
-      selectionCombineFromKeys(GetKeyState(VK_SHIFT) < 0 ? 1 : 0, GetKeyState(VK_MENU) < 0 ? 1 : 0);
+  const int32_t mode = selectionCombineFromKeys(GetKeyState(VK_SHIFT) < 0 ? 1 : 0, GetKeyState(VK_MENU) < 0 ? 1 : 0);
   combineMode = mode;
   Object* object = projectGetActiveObject(p);
   if (!object) return 0;

@@ -26,9 +26,9 @@ namespace {
 
 int32_t style = marqueeStyleNormal, styleWidth = 10, styleHeight = 10;
 int32_t combineMode = selectionCombineReplace;
-int outlineShown;                 // the marquee's XOR outline is on the screen
-std::vector<POINT> freePoints;    // the free outline in canvas pixels, in drawing order
-HWND freeView;                    // the view of the free drag in progress
+int outlineShown;               // the marquee's XOR outline is on the screen
+std::vector<POINT> freePoints;  // the free outline in canvas pixels, in drawing order
+HWND freeView;                  // the view of the free drag in progress
 
 enum { tileSize = 128, maxBitmapBytes = 64 << 20 };
 
@@ -39,8 +39,7 @@ int32_t keysCombination() {
 // Drag rectangle of the style at the current drag end, normalised.
 Rect dragRect(const Project* p) {
   int32_t k[4];
-  marqueeDragCorners(style, styleWidth, styleHeight, p->dragStart[0], p->dragStart[1], p->dragEnd[0], p->dragEnd[1],
-                     k);
+  marqueeDragCorners(style, styleWidth, styleHeight, p->dragStart[0], p->dragStart[1], p->dragEnd[0], p->dragEnd[1], k);
   return Rect{std::min(k[0], k[2]), std::min(k[1], k[3]), std::max(k[0], k[2]), std::max(k[1], k[3])};
 }
 
@@ -149,7 +148,8 @@ int rasterCreate(Raster& r, int32_t feather) {
 }
 
 Rect rectUnion(const Rect& a, const Rect& b) {
-  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
 }
 
 Rect rectClip(Rect r, int32_t w, int32_t h) {
@@ -270,8 +270,8 @@ int selectionBuild(Project* p, HWND view, ShapeKind kind, Rect shape, HRGN regio
         GdiFlush();
         imageMergeBitmapCoverage(raster.tile, 0, 0, raster.bits, 0, 0, raster.side, raster.side, raster.side, 0);
         if (f > 0) imageGaussianBlur(raster.tile, fi, &whole);
-        imageCompositeBlend(raster.tile, mask, tx, ty, std::min<int32_t>(tileSize, cw - tx), std::min<int32_t>(tileSize, ch - ty), fi,
-                            fi, blendId);
+        imageCompositeBlend(raster.tile, mask, tx, ty, std::min<int32_t>(tileSize, cw - tx),
+                            std::min<int32_t>(tileSize, ch - ty), fi, fi, blendId);
       }
   }
   projectRenderUnlock(p);
@@ -439,7 +439,8 @@ int freeSelectionEnd(HWND view, int32_t, int32_t) {
     for (size_t i = 0; i < freePoints.size(); ++i) scaled[i] = {freePoints[i].x * 8, freePoints[i].y * 8};
     region = CreatePolygonRgn(scaled.data(), int(scaled.size()), ALTERNATE);
     RECT box;
-    if (region && GetRgnBox(region, &box) != NULLREGION) shape = {box.left / 8, box.top / 8, box.right / 8, box.bottom / 8};
+    if (region && GetRgnBox(region, &box) != NULLREGION)
+      shape = {box.left / 8, box.top / 8, box.right / 8, box.bottom / 8};
   }
   freeSelectionReset();
   if (p->freeSelectionRegion) DeleteObject(p->freeSelectionRegion);

@@ -56,8 +56,8 @@ uint32_t selectionUndoCallback(Project* p, uint32_t action, HistoryEntry*, void*
   return 1;
 }
 
-int selectionSaveStep(Project* p, int32_t x, int32_t y, int32_t width, int32_t height, const char* title,
-                      uint32_t icon, SelectionUndo** saved) {
+int selectionSaveStep(Project* p, int32_t x, int32_t y, int32_t width, int32_t height, const char* title, uint32_t icon,
+                      SelectionUndo** saved) {
   Image* mask = projectGetSelectionMask(p);
   SelectionUndo* record = mask && width > 0 && height > 0 ? selectionUndoCreate() : nullptr;
   if (record) {
