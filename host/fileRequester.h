@@ -32,7 +32,8 @@ enum FileDialogKind {
   fileDialogSaveProject = 2,
   fileDialogOpenPicture = 3,
   fileDialogOpenPictures = 4,
-  fileDialogSavePicture = 5
+  fileDialogSavePicture = 5,
+  fileDialogShelf = 6
 };
 
 enum {
@@ -51,6 +52,13 @@ void fileRequestSetUp(FileRequest* request, uint32_t kind, const char* title, co
                       char* name, char* path, uint32_t size);
 
 int fileRequesterRun(HWND window, FileRequest* request);
+
+// A shelf file's open or save dialog (save 1): the caller's title, filter list (pairs ending with an
+// extra NUL), start folder and OPENFILENAME options over explorer style, the centring hook and the
+// empty template. file (fileRequesterBufferSize bytes) holds the start name and gets the chosen path.
+// 1 when the user confirmed.
+int fileRequesterRunShelf(HWND owner, const char* title, const char* filter, const char* folder, uint32_t flags,
+                          int save, char* file, uint32_t fileSize);
 
 // The hook of the all-files, project and save dialogs (also used by the shelves' own dialogs).
 UINT_PTR CALLBACK requesterCentreHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

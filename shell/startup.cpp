@@ -11,6 +11,7 @@
 #include "image/blend.h"
 #include "menuLayout.h"
 #include "palettes/brushEditor.h"
+#include "palettes/brushShelf.h"
 #include "palettes/currentBrush.h"
 #include "shell/aboutBox.h"
 #include "shell/project/canvasRouting.h"
@@ -21,7 +22,6 @@
 #include "shell/helpers.h"
 #include "shell/frame/mainFrame.h"
 #include "shell/frame/paletteContainer.h"
-#include "shell/paletteServices.h"
 #include "shell/prefs/prefs.h"
 #include "shell/prefs/profile.h"
 #include "shell/project/project.h"
@@ -320,11 +320,12 @@ int startupRun(HINSTANCE instance) {
   // The user profile: the start counted, the configuration over the defaults.
   frameChromeInstallHooks();
   profileLoad();
+  // 22: the shelves, before the palettes: the Brush Shelf palette adopts them.
+  brushShelfCreate();
+  penShelfCreate();
   // 18, 19, 23, 24: the status bar, the docks, the palettes and the tear-off menus.
   frameChromeCreate(instance);
-  // 22: the shelves and the current brush.
-  brushShelfCreate(0);
-  penShelfCreate(0);
+  // The current brush.
   // The brush preview shows the tip dark on the palettes' light grey.
   COLORREF light = wgGetSysColor(COLOR_3DLIGHT);
   brushSetPreviewGrey((GetRValue(light) + GetGValue(light) + GetBValue(light)) / 3);
@@ -346,8 +347,6 @@ int startupRun(HINSTANCE instance) {
   // Shutdown.
   tabletClose();
   frameChromeDestroy();
-  penShelfDestroy(0);
-  brushShelfDestroy(0);
   // The clipboard's images are the program's own: nothing reads them once the windows are gone.
   clipboardClear();
   hostShutdown();

@@ -1,5 +1,6 @@
 #include "shell/toolServices.h"
 
+#include "palettes/brushShelf.h"
 #include "shell/frame/paletteContainer.h"
 #include "shell/prefs/prefs.h"
 #include "shell/project/project.h"
@@ -146,6 +147,8 @@ int toolSelect(int32_t tool) {
   }
   currentTool = chosen;
   toolBoxShowTool(chosen);
+  // The Brush Shelf shows the pen shelf for the Pen and the brush shelf for the Paintbrush.
+  brushShelfToolChanged(chosen);
   if (HWND box = toolBoxGetWindow()) {
     InvalidateRect(box, nullptr, FALSE);
     UpdateWindow(box);

@@ -244,6 +244,32 @@ int fileRequesterRun(HWND window, FileRequest* request) {
   return int(request->result);
 }
 
+int fileRequesterRunShelf(HWND owner, const char* title, const char* filter, const char* folder, uint32_t flags,
+                          int save, char* file, uint32_t fileSize) {
+  if (!file || fileSize < 2) return 0;
+  OPENFILENAMEA ofn;
+  memset(&ofn, 0, sizeof ofn);
+  ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+  ofn.hwndOwner = owner;
+  ofn.hInstance = (HINSTANCE)templateHandle(fileRequesterEmptyTemplate);
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = fileSize;
+  ofn.lpstrInitialDir = folder && folder[0] ? folder : nullptr;
+  ofn.lpstrTitle = title;
+  ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE | flags;
+  ofn.lpfnHook = requesterCentreHook;
+  int confirmed;
+  if (seamProc) {
+    FileRequesterCall call = {fileDialogShelf, owner, title, filter, ofn.lpstrInitialDir, ofn.Flags, file, fileSize, 0};
+    confirmed = seamProc(&call, seamUser);
+  } else {
+    confirmed = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+  }
+  file[fileSize - 1] = 0;
+  return confirmed && file[0] ? 1 : 0;
+}
+
 UINT_PTR CALLBACK requesterCentreHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     centreOnScreen(GetParent(dialog));
