@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "image/object.h"
+#include "image/objectList.h"
 #include "shell/frame/menuState.h"
 #include "shell/project/project.h"
 #include "wg/draw.h"
@@ -98,7 +100,9 @@ struct SwapGuard {
   ~SwapGuard() { projectRenderUnlock(p); }
 };
 
-bool busy(Project* p) { return (p->flags & projectFlagBusy) != 0; }
+// A plug-in run or a stroke holds the project, or a filter works on one of its objects: a step swapped
+// now would change what they are writing.
+bool busy(Project* p) { return historyIsLocked(p) != 0; }
 
 HICON iconLoad(uint32_t id) {
   // Icons loaded from the program's resources are shared: they are never destroyed.
@@ -269,6 +273,16 @@ int historySetLevels(Project* p, unsigned levels) {
   int ok = historyStoreSetLevels(&s, levels);
   changed(p);
   return ok;
+}
+
+int historyIsLocked(Project* p) {
+  if (!p) return 0;
+  if (p->flags & projectFlagBusy) return 1;
+  for (Object* o = objectListGetFirst(projectGetObjectList(p)); o; o = objectGetNext(o)) {
+    uint32_t bits = 0;
+    if (objectGetBusyFlags(o, &bits) && bits) return 1;
+  }
+  return 0;
 }
 
 int historyGetLevels(Project* p, unsigned* out) {

@@ -17,6 +17,8 @@ struct Project;
 int historyAdd(Project* project, const HistoryStepDesc* desc);
 // Nothing happens (answer 1) while the project is busy: a stroke or another operation holds it.
 int historyUndo(Project* project);
+// 1 while the project is held (busy 0x2) or a filter works on one of its objects (any busy bit).
+int historyIsLocked(Project* project);
 int historyRedo(Project* project);
 int historyGoTo(Project* project, uint32_t index);
 uint32_t historyApplyCurrent(Project* project, uint32_t action);
