@@ -11,6 +11,7 @@
 
 #include "shell/commandStandIns.h"
 #include "shell/history/history.h"
+#include "wg/testing/modalSeam.h"
 #include "shell/frame/menuState.h"
 #include "shell/frame/paletteContainer.h"
 #include "shell/project/project.h"
@@ -336,7 +337,13 @@ TEST_F(HistoryWin, UndoRedoAndFlushCommandsWorkOnTheActiveProject) {
   EXPECT_EQ(liveState[p], (std::vector<int>{1}));
   cmdRedo(frame, commandRedo, 0);
   EXPECT_EQ(liveState[p], (std::vector<int>{1, 2}));
+  // Flush asks first; Yes discards.
+  wgSeamInstall();
+  wgSeamClear();
+  wgSeamAnswer(IDYES);
   cmdFlushHistory(frame, commandFlushUndoRedoHistory, 0);
+  EXPECT_EQ(wgSeamShownCount(), 1);
+  wgSeamRemove();
   unsigned n = 1;
   historyGetCount(p, &n);
   EXPECT_EQ(n, 0u);
