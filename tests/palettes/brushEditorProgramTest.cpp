@@ -214,12 +214,11 @@ TEST(BrushEditorProgram, ShapingTheBrushShowsInThePreview) {
   ASSERT_NE(screen, nullptr);
   Sleep(1500);
 
-  // The Brush Editor sits at the foot of the Palettes column: the user closes History and Objects
-  // through View > Palettes to see all of it.
+  // The Brush Editor sits at the foot of the Palettes column: the user closes History, Objects,
+  // the two shelves and the Color Tuner through View > Palettes to see all of it.
   HWND frame = findWindow(pid, "MainWindowClass", nullptr);
   HWND editorTarget = frame ? frame : screen;
-  PostMessageA(editorTarget, WM_COMMAND, 40522, 0);
-  PostMessageA(editorTarget, WM_COMMAND, 40278, 0);
+  for (WPARAM palette : {40522, 40278, 40175, 40244, 40246}) PostMessageA(editorTarget, WM_COMMAND, palette, 0);
   settle();
   HWND type = waitFor(pi.hProcess, pid, nullptr, "Ellipse", 5000);
   ASSERT_NE(type, nullptr);
