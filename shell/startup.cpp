@@ -27,6 +27,7 @@
 #include "shell/project/project.h"
 #include "shell/prefs/rulers.h"
 #include "shell/toolServices.h"
+#include "tools/fillTools.h"
 #include "tools/tablet.h"
 #include "wg/messageBox.h"
 #include "wg/scheme.h"
@@ -330,6 +331,7 @@ int startupRun(HINSTANCE instance) {
   COLORREF light = wgGetSysColor(COLOR_3DLIGHT);
   brushSetPreviewGrey((GetRValue(light) + GetGValue(light) + GetBValue(light)) / 3);
   brushInit();
+  toolsInitDefaults();
   // The Brush Editor was made before the brush had its first values.
   brushEditorRefresh();
   // 25, 26.
