@@ -114,8 +114,8 @@ void makeMenus() {
 void createControls(HWND dialog) {
   const char* labels[] = {"Name", "Format", "Width", "Height", "Resolution", "Color mode", "Contents", "Canvas size"};
   const int ys[] = {32, 64, 96, 124, 152, 180, 208, 236};
-  const int widths[] = {48, 48, 48, 48, 52, 64, 64, 64};
-  for (int i = 0; i < 8; ++i) wgStaticCreate(dialog, labels[i], 8, ys[i], widths[i], 20, -1);
+  // Each label has the room up to its control, so that none is cut or wrapped.
+  for (int i = 0; i < 8; ++i) wgStaticCreate(dialog, labels[i], 8, ys[i], 70, 20, -1);
   wgEditCreate(dialog, "", 80, 32, 200, 20, idName);
   wgButtonCreate(dialog, "Resolution", 80, 64, 200, 20, idFormat);
   wgEditCreate(dialog, "", 80, 96, 48, 20, idWidth);

@@ -133,9 +133,11 @@ LRESULT cmdSaveProjectAs(HWND, WPARAM, LPARAM) {
     return 0;
   }
   if (!projectSaveToPath(project, path.data())) return 0;
-  // The project is now that file: the next Save writes there.
+  // The project is now that file: the next Save writes there, and it takes the file's name.
+  projectSetNames(project, baseNameOf(path.data()).c_str());
   projectSetPath(project, path.data());
   projectClearFlags(project, projectFlagNoFile);
+  projectWindowSetTitle(projectGetWindow(project));
   recentProjectAdd(path.data());
   return 1;
 }

@@ -65,6 +65,16 @@ void tearOffCreateFont() {
                             CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH, "Arial");
 }
 
+// Narrower cuts of the tear-off font (widths 5 and 4) for the few item texts too long for a row.
+HFONT narrowFonts[2];
+
+HFONT narrowFont(int index) {
+  if (!narrowFonts[index])
+    narrowFonts[index] = CreateFontA(14, 5 - index, 0, 0, FW_NORMAL, TRUE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH, "Arial");
+  return narrowFonts[index];
+}
+
 TearOffRecord* recordOf(HWND window) {
   return window ? reinterpret_cast<TearOffRecord*>(GetWindowLongPtrA(window, 0)) : nullptr;
 }
@@ -112,10 +122,10 @@ void paintHighlight(HWND window, HDC dc, TearOffRecord* r) {
   wgBevelDraw(dc, 1, top, width - 2, tearOffRowHeight, 1);
   RECT inside = {2, top + 1, width - 2, top + 17};
   FillRect(dc, &inside, wgGetSysColorBrush(16));
-  HGDIOBJ oldFont = SelectObject(dc, tearOffFont);
+  RECT text = {7, top + 2, width - 2, top + 17};
+  HGDIOBJ oldFont = SelectObject(dc, tearOffFontFor(dc, item.text, int(text.right - text.left)));
   int oldMode = SetBkMode(dc, TRANSPARENT);
   COLORREF oldColor = SetTextColor(dc, RGB(200, 200, 128));
-  RECT text = {7, top + 2, width - 2, top + 17};
   DrawTextA(dc, item.text, -1, &text, DT_VCENTER | DT_EXPANDTABS);
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);
@@ -315,6 +325,27 @@ HWND tearOffGetMenuWindow(HWND palette) {
   return palette ? FindWindowExA(palette, nullptr, className, nullptr) : nullptr;
 }
 
+HFONT tearOffFontFor(HDC dc, const char* text, int room) {
+  tearOffCreateFont();
+  if (!dc || !text) return tearOffFont;
+  // The shortcut after a TAB is not shown.
+  int length = 0;
+  while (text[length] && text[length] != '\t') ++length;
+  HFONT fonts[] = {tearOffFont, narrowFont(0), narrowFont(1)};
+  HGDIOBJ old = GetCurrentObject(dc, OBJ_FONT);
+  HFONT chosen = fonts[2];
+  for (HFONT font : fonts) {
+    SIZE extent = {};
+    SelectObject(dc, font);
+    if (GetTextExtentPoint32A(dc, text, length, &extent) && extent.cx <= room) {
+      chosen = font;
+      break;
+    }
+  }
+  SelectObject(dc, old);
+  return chosen;
+}
+
 void tearOffRender(HWND palette) {
   HWND window = tearOffGetMenuWindow(palette);
   TearOffRecord* r = recordOf(window);
@@ -332,6 +363,7 @@ void tearOffRender(HWND palette) {
     MenuRow item;
     if (!rowRead(r->menu, i, &item)) continue;
     RECT row = {4, top, c.right, top + tearOffRowHeight};
+    SelectObject(dc, tearOffFontFor(dc, item.text, int(c.right - row.left)));
     if (item.type & MFT_SEPARATOR) {
       wgBevelDraw(dc, 0, top + 8, c.right, 2, 1);
     } else if (item.state & (MFS_GRAYED | MFS_DISABLED)) {

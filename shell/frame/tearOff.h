@@ -35,6 +35,9 @@ int tearOffRegisterClass(HINSTANCE instance);
 HWND tearOffCreate(HWND frame, HMENU menu, const char* title, HWND* handle, uint32_t flags,
                    WGPaletteDescriptor* descriptor);
 void tearOffRender(HWND palette);
+// The font a row's text is drawn in: the tear-off font, or a narrower cut of it when the text (up
+// to its TAB) would not fit the room in pixels.
+HFONT tearOffFontFor(HDC dc, const char* text, int room);
 void tearOffClose(HWND window);
 uint32_t tearOffPaletteNotify(WGNotify* notify);
 

@@ -169,6 +169,66 @@ TEST_F(ProjectCommands, NewSaveCloseOpenGivesEverythingBack) {
   remove(path.c_str());
 }
 
+TEST_F(ProjectCommands, SaveAsNamesTheProjectAfterItsFile) {
+  // Two new projects of the same name saved under two names: each takes its file's base name, and
+  // its window title follows.
+  const char* names[] = {"firstSaved", "second.saved"};
+  std::vector<Project*> projects;
+  for (const char* name : names) {
+    Project* p = projectCreate("New", 20, 10, 8);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(projectOpenWindow(p), nullptr);
+    projects.push_back(p);
+    std::string path = tempFolder() + "\\" + name + ".kvr";
+    remove(path.c_str());
+    script.answers = {path};
+    ASSERT_EQ(cmdSaveProjectAs(frame, commandSaveProjectAs, 0), 1);
+    remove(path.c_str());
+    EXPECT_STREQ(p->path, path.c_str());
+  }
+  const char* expected[] = {"firstSaved", "second.saved"};
+  for (size_t i = 0; i < projects.size(); ++i) {
+    Project* p = projects[i];
+    EXPECT_STREQ(p->name, expected[i]);
+    EXPECT_STREQ(p->title, expected[i]);
+    char caption[512] = {};
+    GetWindowTextA(projectGetWindow(p), caption, sizeof caption);
+    EXPECT_EQ(std::string(caption).rfind(expected[i], 0), 0u) << caption;
+    EXPECT_EQ(std::string(caption).find("New"), std::string::npos) << caption;
+  }
+}
+
+namespace {
+// The labels of a dialog whose text does not fit its window in its font, on one line.
+BOOL CALLBACK collectClipped(HWND child, LPARAM param) {
+  char cls[32] = {}, text[128] = {};
+  GetClassNameA(child, cls, sizeof cls);
+  GetWindowTextA(child, text, sizeof text);
+  if (_stricmp(cls, "Static") != 0 || !text[0]) return TRUE;
+  HDC dc = GetDC(child);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)));
+  SIZE extent = {};
+  GetTextExtentPoint32A(dc, text, int(strlen(text)), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(child, dc);
+  RECT r;
+  GetClientRect(child, &r);
+  if (extent.cx > r.right) reinterpret_cast<std::vector<std::string>*>(param)->push_back(text);
+  return TRUE;
+}
+void lookForClippedLabels(HWND dialog, void* data) {
+  EnumChildWindows(dialog, collectClipped, reinterpret_cast<LPARAM>(data));
+}
+}  // namespace
+
+TEST_F(ProjectCommands, NewProjectDialogCutsNoLabel) {
+  std::vector<std::string> clipped;
+  wgSeamAnswerWith(2, lookForClippedLabels, &clipped);
+  cmdNewProject(frame, commandNewProject, 0);
+  EXPECT_EQ(wgSeamShownCount(), 1);
+  EXPECT_TRUE(clipped.empty()) << clipped.front();
+}
+
 TEST_F(ProjectCommands, SeveralFilesOpenInOrderAndRecentItemsReopen) {
   // An empty list: one greyed "(empty)" item of id 0, and Ctrl+L does nothing.
   *recentListGet() = RecentProjectList();

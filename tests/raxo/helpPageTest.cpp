@@ -174,3 +174,21 @@ TEST(WebPage, BrowserGetsTheAddressAsOneArgument) {
   EXPECT_EQ(webPageOpen("http://www.example.com/"), 0);
   EXPECT_EQ(webPageOpen(nullptr), 0);
 }
+
+// Every page the program opens, and the two frames around it, is in the program folder's help folder.
+TEST(HelpPage, TheProgramFolderHoldsThePagesTheProgramOpens) {
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  const char* pages[] = {"navigator.htm", "tableof.htm", "entry.htm", "Palettes\\Histogram.htm",
+                         "Palettes\\objectprop.htm"};
+  for (const char* page : pages) {
+    std::string text = fileText(std::string(cwd) + "\\help\\" + page);
+    EXPECT_NE(text.find("<html>"), std::string::npos) << page;
+    EXPECT_NE(text.find("</html>"), std::string::npos) << page;
+    EXPECT_NE(text.find("<title>"), std::string::npos) << page;
+  }
+  // The contents page leads to every page.
+  std::string contents = fileText(std::string(cwd) + "\\help\\tableof.htm");
+  for (const char* link : {"entry.htm", "Palettes/Histogram.htm", "Palettes/objectprop.htm"})
+    EXPECT_NE(contents.find(std::string("href=\"") + link), std::string::npos) << link;
+}

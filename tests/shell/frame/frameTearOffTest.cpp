@@ -2,6 +2,10 @@
 // of opening and closing them.
 #include "tests/shell/frame/frameFixture.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 using namespace frameTest;
 
 namespace {
@@ -174,4 +178,47 @@ TEST_F(Frame, TearOffToggleKeepsGdiSteady) {
     EXPECT_LE(after, gdi + 4);
   }
   EXPECT_EQ(tearOffGetWindow(tearOffEdit), nullptr);
+}
+
+namespace {
+// Every item text of the menu and its submenus that its tear-off row font does not fit.
+void collectCut(HDC dc, HMENU menu, int room, std::vector<std::string>& cut) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[256] = {};
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING | MIIM_SUBMENU | MIIM_FTYPE;
+    info.dwTypeData = text;
+    info.cch = sizeof text;
+    if (!GetMenuItemInfoA(menu, UINT(i), TRUE, &info)) continue;
+    if (info.hSubMenu) collectCut(dc, info.hSubMenu, room, cut);
+    if ((info.fType & MFT_SEPARATOR) || !text[0] || !std::strncmp(text, "<WGTOM>", 7)) continue;
+    int length = 0;
+    while (text[length] && text[length] != '\t') ++length;
+    HGDIOBJ old = SelectObject(dc, tearOffFontFor(dc, text, room));
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc, text, length, &extent);
+    SelectObject(dc, old);
+    if (extent.cx > room) cut.push_back(text);
+  }
+}
+}  // namespace
+
+TEST_F(Frame, TearOffRowsCutNoItemText) {
+  // A row's text runs from 4 pixels in to the edge of the tear-off's rows window.
+  HWND handle = nullptr;
+  WGPaletteDescriptor d = floatingDescriptor(300, 100);
+  HWND palette = tearOffCreate(frame, menus.palettes, "Palettes", &handle, 0, &d);
+  ASSERT_NE(palette, nullptr);
+  RECT r;
+  GetClientRect(tearOffGetMenuWindow(palette), &r);
+  int room = int(r.right) - 4;
+  DestroyWindow(palette);
+  HDC dc = CreateCompatibleDC(nullptr);
+  std::vector<std::string> cut;
+  collectCut(dc, menus.menu, room, cut);
+  EXPECT_TRUE(cut.empty()) << cut.front();
+  // The longest of the Palettes menu is drawn narrower; a short one in the tear-off font itself.
+  EXPECT_NE(tearOffFontFor(dc, "Undo/Redo History", room), tearOffFontFor(dc, "Brush", room));
+  DeleteDC(dc);
 }
