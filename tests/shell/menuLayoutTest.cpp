@@ -4,8 +4,10 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "menuLayout.h"
+#include "shell/blendMenu.h"
 
 namespace {
 const MenuLayoutItem* findPopup(const char* name) {
@@ -150,4 +152,43 @@ TEST(MenuLayout, CommandNamesKeepTheirIds) {
   std::vector<const MenuLayoutItem*> editContext = children(501, indexOf(findPopup("EditContext")));
   ASSERT_FALSE(editContext.empty());
   EXPECT_EQ(editContext[0]->id, commandUndo);
+}
+
+// Menu 346 holds the blend table's items in its order, with separators after Normal, Screen and
+// Overlay; every mode is offered once and maps back to its item.
+TEST(MenuLayout, BlendMenuMatchesTheBlendTable) {
+  const MenuLayoutItem* popup = findPopup("BlendModes");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->menu, blendMenuResource);
+  std::vector<const MenuLayoutItem*> items = children(blendMenuResource, indexOf(popup));
+  ASSERT_EQ(items.size(), size_t(blendMenuItemCount + 3));
+  const BlendMenuEntry* table = blendMenuEntries();
+  int k = 0;
+  std::vector<int> separators;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i]->kind == menuItemSeparator) {
+      separators.push_back(int(i));
+      continue;
+    }
+    ASSERT_LT(k, int(blendMenuItemCount));
+    EXPECT_EQ(uint32_t(items[i]->id), table[k].command) << i;
+    EXPECT_STREQ(items[i]->text, table[k].text) << i;
+    ++k;
+  }
+  EXPECT_EQ(separators, std::vector<int>({1, 7, 13}));
+  const struct {
+    uint32_t command, mode;
+  } cases[] = {{40309, 0}, {40316, 2}, {40317, 3}, {40319, 4},  {40310, 5},  {40311, 1},  {40314, 6},
+               {40315, 7}, {40312, 10}, {40313, 9}, {40320, 8}, {40321, 16}, {40323, 17}, {40318, 15}};
+  for (const auto& c : cases) {
+    uint32_t mode = 99, command = 0;
+    EXPECT_EQ(blendMenuModeForCommand(c.command, &mode), 1) << c.command;
+    EXPECT_EQ(mode, c.mode) << c.command;
+    EXPECT_EQ(blendMenuCommandForMode(c.mode, &command), 1) << c.mode;
+    EXPECT_EQ(command, c.command) << c.mode;
+  }
+  uint32_t mode = 99;
+  EXPECT_EQ(blendMenuModeForCommand(40322, &mode), 0);
+  EXPECT_EQ(mode, 99u);
+  EXPECT_EQ(blendMenuCommandForMode(11, nullptr), 0);
 }
