@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "image/geometry.h"
+
 struct Object;
 struct Project;
 
@@ -19,3 +21,10 @@ int objectDuplicateProposedName(const Object* object, char* out, uint32_t size);
 // Moves the project's active object (and the objects linked to it) by dx, dy: one "Object Move"
 // step. 0 without a project or an active object.
 int objectMoveBy(Project* project, int32_t dx, int32_t dy);
+
+// Crops the project to the rectangle (clipped to the canvas): raster objects are cut to it, the
+// others moved, objects outside it dropped, the selection emptied; one canvas-wide step "Crop".
+// 1 after cropping and for a busy project (left alone); 0 when memory ran out ("Not enough memory!",
+// also for an empty rectangle), the project then unchanged.
+int projectCropToRect(Project* project, const Rect* rect);
+
