@@ -18,6 +18,8 @@
 #include "shell/startup.h"
 #include "wg/edit.h"
 #include "wg/palette.h"
+#include "wg/popupMenu.h"
+#include "wg/scheme.h"
 #include "wg/shelf.h"
 #include "wg/toolkit.h"
 
@@ -47,6 +49,27 @@ WGPaletteDescriptor* descriptorOf(int palette) {
     d->expanded = 1;
   }
   return d;
+}
+
+// Runs action from inside the modal loop of the popup menu that the next call opens.
+void (*popupAction)();
+void CALLBACK popupTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (popupAction) popupAction();
+}
+void whenPopupOpens(void (*action)()) {
+  popupAction = action;
+  SetTimer(nullptr, 0, 50, popupTimer);
+}
+// Pointer over row k of the open popup, then the button released there.
+void chooseRow(int row) {
+  HWND popup = wgPopupMenuGetLast();
+  if (!popup) return;
+  POINT p = {20, 1 + 18 * row + 9};
+  ClientToScreen(popup, &p);
+  SetCursorPos(p.x, p.y);
+  SendMessageA(popup, WM_MOUSEMOVE, 0, MAKELPARAM(20, 1 + 18 * row + 9));
+  SendMessageA(popup, WM_LBUTTONUP, 0, MAKELPARAM(20, 1 + 18 * row + 9));
 }
 
 class BrushShelf : public ::testing::Test {
@@ -272,6 +295,93 @@ TEST_F(BrushShelf, DeletingTheCurrentItemClearsIt) {
   command(40363);
   EXPECT_EQ(count(shelf), 23u);
   EXPECT_EQ(brushShelfGetCurrent(), nullptr);
+}
+
+TEST_F(BrushShelf, ItemsArePaintedWithTheirPreviewFrameAndDiameter) {
+  HWND shelf = brushShelfGetShelf();
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = 40;
+  info.bmiHeader.biHeight = -40;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  const uint32_t* px = static_cast<const uint32_t*>(bits);
+  auto pixel = [px](int x, int y) { return px[y * 40 + x] & 0xFFFFFF; };
+  const COLORREF h = wgGetSysColor(COLOR_HIGHLIGHT);
+  const uint32_t highlight = uint32_t(GetRValue(h)) << 16 | uint32_t(GetGValue(h)) << 8 | GetBValue(h);
+  // The largest item (123 pixels), selected, in a 32-pixel cell at (4, 4); then item 0 (8 pixels).
+  struct Case {
+    uint32_t index, flags;
+    bool framed, diameterShown;
+  } cases[] = {{23, WG_SHELF_SELECTED, true, true}, {0, 0, false, false}};
+  for (const Case& c : cases) {
+    memset(bits, 0x80, 40 * 40 * 4);
+    WGShelfEvent event = {};
+    event.event = WG_SHELF_PAINT;
+    event.shelf = shelf;
+    event.userData = uint32_t(uintptr_t(at(shelf, c.index)));
+    event.dc = dc;
+    event.rect = {4, 4, 36, 36};
+    event.flags = c.flags;
+    EXPECT_EQ(brushShelfItemEvent(&event), 1u);
+    GdiFlush();
+    EXPECT_EQ(pixel(35, 20), 0x404040u) << c.index;  // the right and bottom edges dark grey
+    EXPECT_EQ(pixel(20, 35), 0x404040u) << c.index;
+    EXPECT_EQ(pixel(3, 3), 0x808080u) << c.index;    // nothing outside the cell
+    EXPECT_EQ(pixel(36, 36), 0x808080u) << c.index;
+    EXPECT_EQ(pixel(4, 4) == highlight && pixel(5, 5) == highlight, c.framed) << c.index;
+    EXPECT_NE(pixel(20, 10), 0x808080u) << c.index;  // the preview fills the cell
+    // The diameter's digits: black text pixels in the cell's last 12 rows, over the preview's
+    // light edge.
+    bool black = false;
+    for (int y = 24; y < 34; ++y)
+      for (int x = 8; x < 32; ++x) black = black || pixel(x, y) == 0;
+    EXPECT_EQ(black, c.diameterShown) << c.index;
+  }
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+}
+
+TEST_F(BrushShelf, OptionsMenuAndItemMenuChooseTheirCommands) {
+  HWND shelf = brushShelfGetShelf();
+  // Options: the first row, "New Brush...".
+  const uint32_t diameter = brushGetDiameter();
+  brushSetDiameter(66);
+  whenPopupOpens([] { chooseRow(0); });
+  command(brushShelfOptionsId);
+  EXPECT_EQ(wgPopupMenuGetLast(), nullptr);
+  ASSERT_EQ(count(shelf), 25u);
+  EXPECT_EQ(at(shelf, 24)->tip->size, 66u);
+  // Options > "Reset Brushes", the fourth row after the separator.
+  whenPopupOpens([] { chooseRow(3); });
+  command(brushShelfOptionsId);
+  EXPECT_EQ(count(shelf), 24u);
+  // A right click on the selected item 5: its menu's "Delete" removes it.
+  clickCell(shelf, 5);
+  ASSERT_EQ(wgShelfGetSelected(shelf), 5);
+  BrushShelfItem* sixth = at(shelf, 6);
+  WGShelfItem* item = wgShelfGetItem(shelf, 5);
+  ASSERT_NE(item, nullptr);
+  HWND area = wgShelfGetRecord(shelf)->itemArea;
+  POINT p = {(item->rect.left + item->rect.right) / 2, (item->rect.top + item->rect.bottom) / 2};
+  POINT sp = p;
+  ClientToScreen(area, &sp);
+  SetCursorPos(sp.x, sp.y);
+  SendMessageA(area, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+  SendMessageA(area, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  pump();
+  ASSERT_NE(wgPopupMenuGetLast(), nullptr);
+  chooseRow(0);
+  pump();
+  EXPECT_EQ(count(shelf), 23u);
+  EXPECT_EQ(at(shelf, 5), sixth);
+  brushSetDiameter(diameter);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "shell/frame/paletteContainer.h"
 #include "shell/startup.h"
 #include "wg/palette.h"
+#include "wg/popupMenu.h"
 #include "wg/shelf.h"
 #include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
@@ -46,6 +47,27 @@ void setAlt(bool down) {
   keys[VK_MENU] = down ? 0x80 : 0;
   keys[VK_LMENU] = down ? 0x80 : 0;
   SetKeyboardState(keys);
+}
+
+// Runs action from inside the modal loop of the popup menu that the next call opens.
+void (*popupAction)();
+void CALLBACK popupTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (popupAction) popupAction();
+}
+void whenPopupOpens(void (*action)()) {
+  popupAction = action;
+  SetTimer(nullptr, 0, 50, popupTimer);
+}
+// Pointer over row k of the open popup, then the button released there.
+void chooseRow(int row) {
+  HWND popup = wgPopupMenuGetLast();
+  if (!popup) return;
+  POINT p = {20, 1 + 18 * row + 9};
+  ClientToScreen(popup, &p);
+  SetCursorPos(p.x, p.y);
+  SendMessageA(popup, WM_MOUSEMOVE, 0, MAKELPARAM(20, 1 + 18 * row + 9));
+  SendMessageA(popup, WM_LBUTTONUP, 0, MAKELPARAM(20, 1 + 18 * row + 9));
 }
 
 class ColorShelf : public ::testing::Test {
@@ -256,6 +278,126 @@ TEST_F(ColorShelf, OpenedAgainStartsFromTheDefaults) {
   ASSERT_NE(shelf, nullptr);
   EXPECT_EQ(count(), 128u);
   EXPECT_STREQ(at(0)->name, "H:0\xB0 S:50% L:90%");
+}
+
+TEST_F(ColorShelf, SizeGripResizesTheDialogTheShelfAndThePalette) {
+  RECT before;
+  GetWindowRect(dialog, &before);
+  HWND palette = GetParent(dialog);
+  RECT paletteBefore;
+  GetWindowRect(palette, &paletteBefore);
+  // Press in the lower-right corner, move 40 pixels down, release.
+  RECT c;
+  GetClientRect(dialog, &c);
+  POINT grip = {c.right - 4, c.bottom - 4};
+  POINT screenGrip = grip;
+  ClientToScreen(dialog, &screenGrip);
+  SetCursorPos(screenGrip.x, screenGrip.y);
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+  EXPECT_EQ(GetCapture(), dialog);
+  SetCursorPos(screenGrip.x + 30, screenGrip.y + 40);
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grip.x + 30, grip.y + 40));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(grip.x + 30, grip.y + 40));
+  pump();
+  EXPECT_NE(GetCapture(), dialog);
+  RECT after;
+  GetWindowRect(dialog, &after);
+  EXPECT_EQ(after.right - after.left, 204);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 40);
+  RECT shelfRect, client;
+  GetWindowRect(shelf, &shelfRect);
+  GetClientRect(dialog, &client);
+  EXPECT_EQ(shelfRect.bottom - shelfRect.top, client.bottom - 18);
+  RECT paletteAfter;
+  GetWindowRect(palette, &paletteAfter);
+  EXPECT_EQ(paletteAfter.bottom - paletteAfter.top, after.bottom - after.top + 22);
+  // A move without a press elsewhere changes nothing; a press outside the grip starts no sizing.
+  SetCursorPos(screenGrip.x, screenGrip.y + 80);
+  SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(grip.x, grip.y + 80));
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  EXPECT_NE(GetCapture(), dialog);
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  RECT still;
+  GetWindowRect(dialog, &still);
+  EXPECT_EQ(still.bottom - still.top, after.bottom - after.top);
+}
+
+TEST_F(ColorShelf, ASwatchIsPaintedInItsColourWithItsEdge) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = 16;
+  info.bmiHeader.biHeight = -16;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  memset(bits, 0x80, 16 * 16 * 4);
+  const uint8_t rgb[3] = {200, 100, 50};
+  ColorSwatch* swatch = colorSwatchCreate(rgb, "Rust");
+  WGShelfEvent event = {};
+  event.event = WG_SHELF_PAINT;
+  event.shelf = shelf;
+  event.userData = uint32_t(uintptr_t(swatch));
+  event.dc = dc;
+  event.rect = {2, 2, 14, 14};
+  colorShelfItemEvent(&event);
+  GdiFlush();
+  const uint32_t* px = static_cast<const uint32_t*>(bits);
+  auto pixel = [px](int x, int y) { return px[y * 16 + x] & 0xFFFFFF; };
+  EXPECT_EQ(pixel(6, 6), 0xC86432u);  // the swatch's colour
+  EXPECT_EQ(pixel(2, 2), 0xC86432u);
+  EXPECT_EQ(pixel(13, 6), 0u);        // its right edge black
+  EXPECT_EQ(pixel(6, 13), 0u);        // and its bottom edge
+  EXPECT_EQ(pixel(1, 1), 0x808080u);  // nothing outside the cell
+  EXPECT_EQ(pixel(14, 14), 0x808080u);
+  // No swatch: nothing is drawn.
+  event.userData = 0;
+  event.rect = {0, 0, 2, 2};
+  colorShelfItemEvent(&event);
+  GdiFlush();
+  EXPECT_EQ(pixel(0, 0), 0x808080u);
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+  colorSwatchFree(swatch);
+}
+
+TEST_F(ColorShelf, OptionsMenuAndSwatchMenuChooseTheirCommands) {
+  // The row below the defaults (the cells' rectangles are only set when they are painted).
+  const int emptyRowY = 8 * wgShelfGetRecord(shelf)->itemHeight + 6;
+  clickAt(100, emptyRowY);
+  ASSERT_EQ(count(), 129u);
+  // Options: the first row, "Reset Colors".
+  whenPopupOpens([] { chooseRow(0); });
+  command(colorShelfOptionsId);
+  EXPECT_EQ(wgPopupMenuGetLast(), nullptr);
+  EXPECT_EQ(count(), 128u);
+  // Options dismissed with Escape: nothing happens.
+  clickAt(100, emptyRowY);
+  ASSERT_EQ(count(), 129u);
+  whenPopupOpens([] { SendMessageA(wgPopupMenuGetLast(), WM_KEYUP, VK_ESCAPE, 0); });
+  command(colorShelfOptionsId);
+  EXPECT_EQ(count(), 129u);
+  // A right click on swatch 3: its menu's "Options..." opens the name dialog.
+  wgSeamClear();
+  wgSeamAnswer(1);
+  wgSeamAnswerField(colorSwatchOptionsNameId, "From the menu");
+  const WGShelfRecord* record = wgShelfGetRecord(shelf);
+  HWND area = record->itemArea;
+  POINT p = {3 * record->itemWidth + record->itemWidth / 2, record->itemHeight / 2};
+  POINT sp = p;
+  ClientToScreen(area, &sp);
+  SetCursorPos(sp.x, sp.y);
+  whenPopupOpens([] { chooseRow(0); });
+  SendMessageA(area, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+  SendMessageA(area, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  pump();
+  ASSERT_EQ(wgSeamShownCount(), 1);
+  EXPECT_STREQ(wgSeamShownAt(0).title, "Swatch Options...");
+  EXPECT_STREQ(at(3)->name, "From the menu");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Drives the real program, started from a copy of its folder, as a user would: finds its windows,
-// makes a new project, drags over the view, answers the file requester and closes the program.
+// makes a new project, drags over the view, clicks controls, chooses rows of the toolkit's popup
+// menus, answers the file requester and closes the program.
 #pragma once
 #include <windows.h>
 
@@ -145,19 +146,26 @@ inline void programCommand(ProgramRun* run, int command) {
   programSettle();
 }
 
-// Runs a command that asks for a file name (Save of a project without a file, Save As...), types
-// the path into the requester and waits for the file.
-inline int programSaveThrough(ProgramRun* run, int command, const std::string& path) {
-  PostMessageA(run->frame, WM_COMMAND, command, 0);
+// Types the path into the open (or opening) file requester and presses OK; with waitForFile (a
+// save) waits for the file. 1 when the requester was answered (and the file is there).
+inline int programAnswerRequester(ProgramRun* run, const std::string& path, bool waitForFile) {
   HWND requester = programWaitForRequester(run);
   if (!requester) return 0;
   programSettle();
   HWND name = GetDlgItem(requester, 1148) ? GetDlgItem(requester, 1148) : GetDlgItem(requester, 1152);
   SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
   PostMessageA(requester, WM_COMMAND, IDOK, 0);
+  if (!waitForFile) return 1;
   for (int i = 0; i < 100 && !programFileThere(path); ++i) Sleep(100);
   programSettle();
   return programFileThere(path) ? 1 : 0;
+}
+
+// Runs a command that asks for a file name (Save of a project without a file, Save As...), types
+// the path into the requester and waits for the file.
+inline int programSaveThrough(ProgramRun* run, int command, const std::string& path) {
+  PostMessageA(run->frame, WM_COMMAND, command, 0);
+  return programAnswerRequester(run, path, true);
 }
 
 // Closes the screen window as the user would; the program's exit code (999 when it did not end).
@@ -204,4 +212,109 @@ inline bool viewWaitPixels(HWND view, POINT a, POINT b, bool same) {
     Sleep(100);
   }
   return false;
+}
+
+struct ProgramControlSearch {
+  DWORD pid;
+  int id;
+  const char* text;
+  HWND found;
+};
+
+inline BOOL CALLBACK programSearchControlChild(HWND window, LPARAM param) {
+  ProgramControlSearch* s = reinterpret_cast<ProgramControlSearch*>(param);
+  if (GetDlgCtrlID(window) != s->id || !IsWindowVisible(window)) return TRUE;
+  char text[128] = {};
+  GetWindowTextA(window, text, sizeof text);
+  if (s->text && !std::strstr(text, s->text)) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+
+inline BOOL CALLBACK programSearchControlTop(HWND window, LPARAM param) {
+  ProgramControlSearch* s = reinterpret_cast<ProgramControlSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != s->pid || !IsWindowVisible(window)) return TRUE;
+  EnumChildWindows(window, programSearchControlChild, param);
+  return s->found ? FALSE : TRUE;
+}
+
+// Waits for a visible child window of the program with the control id (and holding the text).
+inline HWND programWaitForControl(const ProgramRun* run, int id, const char* text = nullptr, DWORD ms = 10000) {
+  for (DWORD waited = 0; waited < ms; waited += 100) {
+    ProgramControlSearch s = {run->pid, id, text, nullptr};
+    EnumWindows(programSearchControlTop, reinterpret_cast<LPARAM>(&s));
+    if (s.found) return s.found;
+    if (WaitForSingleObject(run->pi.hProcess, 0) == WAIT_OBJECT_0) return nullptr;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+inline std::string programTextOf(HWND window) {
+  char text[256] = {};
+  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// The system EDIT inside a toolkit field.
+inline HWND programInnerEdit(HWND field) { return FindWindowExA(field, nullptr, "Edit", nullptr); }
+
+// Typing into a toolkit field: select what is there, then one character message per key.
+inline void programType(HWND field, const char* text) {
+  HWND edit = programInnerEdit(field);
+  PostMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  PostMessageA(edit, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  PostMessageA(edit, EM_SETSEL, 0, -1);
+  for (const char* c = text; *c; ++c) PostMessageA(edit, WM_CHAR, WPARAM(*c), 1);
+}
+
+// The pointer over a client point of any window, then a press and release of the left (or right)
+// button there; controls that hit-test the pointer's screen position see the same point.
+inline void programClick(HWND window, int x, int y, bool right = false) {
+  POINT p = {x, y};
+  ClientToScreen(window, &p);
+  SetCursorPos(p.x, p.y);
+  PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  PostMessageA(window, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageA(window, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+inline BOOL CALLBACK programSearchPopup(HWND window, LPARAM param) {
+  ProgramWindowSearch* s = reinterpret_cast<ProgramWindowSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != s->pid || !IsWindowVisible(window) || !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) return TRUE;
+  char cls[64] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  if (std::strcmp(cls, "#32770") != 0) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+
+// The toolkit's popup menu: a topmost dialog of the program.
+inline HWND programWaitForPopup(const ProgramRun* run, DWORD ms = 5000) {
+  for (DWORD waited = 0; waited < ms; waited += 100) {
+    ProgramWindowSearch s = {run->pid, nullptr, nullptr, nullptr};
+    EnumWindows(programSearchPopup, reinterpret_cast<LPARAM>(&s));
+    if (s.found) return s.found;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+// Row k of a toolkit popup (separators count as rows of 18 pixels below a one-pixel frame): the
+// pointer moved over it, then a click.
+inline void programPopupChoose(HWND popup, int row) {
+  RECT r;
+  GetClientRect(popup, &r);
+  const int x = r.right / 2, y = 1 + 18 * row + 9;
+  POINT p = {x, y};
+  ClientToScreen(popup, &p);
+  SetCursorPos(p.x, p.y);
+  PostMessageA(popup, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  Sleep(100);
+  PostMessageA(popup, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageA(popup, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
