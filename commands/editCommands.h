@@ -1,5 +1,8 @@
-// The Edit menu's history commands and the Object menu's delete, duplicate and move commands.
+// The Edit menu's history, clipboard, clear and crop commands and the Object menu's delete, duplicate,
+// move and new-object commands.
 #pragma once
+#include <windows.h>
+
 #include <cstdint>
 
 #include "image/geometry.h"
@@ -28,3 +31,39 @@ int objectMoveBy(Project* project, int32_t dx, int32_t dy);
 // also for an empty rectangle), the project then unchanged.
 int projectCropToRect(Project* project, const Rect* rect);
 
+// Edit > Copy: the selected pixels of the active raster object and their transparency times the
+// selection into the program's clipboard. 0 when refused (after its message) and for a busy project.
+int projectCopySelection(HWND window, Project* project);
+// Edit > Clear: the selection taken out of the active object's transparency mask, one "Clear" step.
+int objectClearSelection(Project* project);
+// Paste: a new raster object "Object #n" from the clipboard where its pixels were copied from, on top
+// of the stack and the Object Shelf (no step: the caller adds it). None for an empty clipboard.
+Object* pasteFromClipboard(Project* project);
+// Paste Into: the paste with a layer mask from the selection, one "Paste Into" step; 0 without
+// Quick Mask and when the layer mask cannot be made (the pasted object is taken back).
+int projectPasteIntoSelection(Project* project);
+
+// Object > Create > New Object...
+enum {
+  newObjectContentsBackground = 28664,
+  newObjectContentsForeground = 28665,
+  newObjectContentsBlack = 28666,
+  newObjectContentsWhite = 28667,
+  newObjectContentsTransparent = 28668
+};
+struct NewObjectSettings {
+  HMENU blendMenu, contentsMenu;  // while the dialog shows
+  uint32_t blendId;               // an item of the blend menu 346
+  uint32_t contents;
+  uint32_t width, height;
+  uint32_t opacity;
+  char name[256];
+};
+// The settings kept between uses.
+NewObjectSettings* newObjectGetSettings();
+// The dialog's fields: whole numbers, width and height at least 1, opacity at most 255.
+int newObjectFieldsValid(const char* width, const char* height, const char* opacity, uint32_t* w, uint32_t* h,
+                         uint32_t* o);
+// The object the settings describe, centred and on top with the step "New Object"; none (with "Not
+// enough memory!") when it cannot be made.
+Object* newObjectCreate(Project* project, const NewObjectSettings* settings);
