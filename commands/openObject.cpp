@@ -33,14 +33,6 @@ std::string baseNameOf(const char* path) {
   return name;
 }
 
-// The picture's mode a project takes: palette and RGB give RGB, CMYK and CIE Lab give CMYK, the rest
-// greyscale.
-uint32_t projectModeForPicture(uint32_t mode) {
-  if (mode == colorModePalette || mode == colorModeRgb) return colorModeRgb;
-  if (mode == colorModeCmyk || mode == colorModeLab) return colorModeCmyk;
-  return colorModeGray;
-}
-
 // A picture read into an image of its own mode, with the palette attached for palette pictures.
 struct Picture {
   Image* image;
@@ -171,6 +163,14 @@ const char* objectFailureText(int failure) {
 }
 
 }  // namespace
+
+// The picture's mode a project takes: palette and RGB give RGB, CMYK and CIE Lab give CMYK, the rest
+// greyscale.
+uint32_t projectModeForPicture(uint32_t mode) {
+  if (mode == colorModePalette || mode == colorModeRgb) return colorModeRgb;
+  if (mode == colorModeCmyk || mode == colorModeLab) return colorModeCmyk;
+  return colorModeGray;
+}
 
 int objectOpenFile(Project* project, const char* path, int withHistory) {
   if (!project || !path || !*path) return 0;

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+
 struct Project;
 
 LRESULT cmdOpenObject(HWND window, WPARAM wParam, LPARAM lParam);
@@ -10,3 +12,6 @@ LRESULT cmdOpenObject(HWND window, WPARAM wParam, LPARAM lParam);
 // and named after the file, with the step "Open Object" when asked. 1 when the object was added;
 // 0 after the message on the project window, and then nothing was added.
 int objectOpenFile(Project* project, const char* path, int withHistory);
+// The colour mode of the project a picture of this mode opens as: palette and RGB give RGB, CMYK and
+// CIE Lab give CMYK, the rest greyscale.
+uint32_t projectModeForPicture(uint32_t mode);
