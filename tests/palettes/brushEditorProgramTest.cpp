@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/programFolderFixture.h"
+#include "tests/shell/programDriver.h"
 
 namespace {
 
@@ -160,18 +160,59 @@ void click(HWND window, int x, int y) {
   PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
-void settle() { Sleep(400); }
-
-// Ends the program however the test ends.
-struct Running {
-  PROCESS_INFORMATION pi = {};
-  ~Running() {
-    if (!pi.hProcess) return;
-    if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+// The program works through posted input at its own pace, slowly on a busy machine: the test waits
+// for what the user would see (a field's text, the picture on the screen), never for a fixed time.
+template <typename Condition>
+bool waitUntil(Condition done, DWORD ms = 20000) {
+  for (DWORD waited = 0;; waited += 50) {
+    if (done()) return true;
+    if (waited >= ms) return false;
+    Sleep(50);
   }
+}
+
+// The first shot of the window that shows what is expected, else the last one when the time is up.
+template <typename Expected>
+Shot waitForShot(HWND window, Expected shows, DWORD ms = 20000) {
+  Shot shot;
+  waitUntil([&] {
+    shot = shoot(window);
+    return shot.width > 0 && shows(shot);
+  }, ms);
+  return shot;
+}
+
+// The window is the one the user sees at its centre and its four corners: on the screen, uncovered.
+bool inSight(HWND window) {
+  RECT r;
+  if (!IsWindowVisible(window) || !GetWindowRect(window, &r)) return false;
+  const POINT points[] = {{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, {r.left, r.top}, {r.right - 1, r.top},
+                          {r.left, r.bottom - 1}, {r.right - 1, r.bottom - 1}};
+  for (POINT p : points)
+    if (p.x < 0 || p.y < 0 || p.x >= GetSystemMetrics(SM_CXSCREEN) || p.y >= GetSystemMetrics(SM_CYSCREEN) ||
+        WindowFromPoint(p) != window)
+      return false;
+  return true;
+}
+
+struct IdSearch {
+  int id;
+  HWND found;
 };
+
+BOOL CALLBACK searchId(HWND window, LPARAM param) {
+  IdSearch* s = reinterpret_cast<IdSearch*>(param);
+  if (GetDlgCtrlID(window) != s->id || !IsWindowVisible(window)) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+
+// A visible control of the id anywhere under the window (the tuner's fields sit in its panels).
+HWND descendantWithId(HWND window, int id) {
+  IdSearch s = {id, nullptr};
+  EnumChildWindows(window, searchId, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
 
 BOOL CALLBACK searchPopup(HWND window, LPARAM param) {
   Search* s = reinterpret_cast<Search*>(param);
@@ -187,7 +228,7 @@ BOOL CALLBACK searchPopup(HWND window, LPARAM param) {
 
 // The toolkit's popup menu: a topmost dialog of the program.
 HWND waitForPopup(DWORD pid) {
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 200; ++i) {
     Search s = {pid, nullptr, nullptr, nullptr};
     EnumWindows(searchPopup, reinterpret_cast<LPARAM>(&s));
     if (s.found) return s.found;
@@ -198,31 +239,22 @@ HWND waitForPopup(DWORD pid) {
 
 }  // namespace
 
-// Off until it is made reliable: on a fresh clone its preview shot and typed keys were lost once.
-TEST(BrushEditorProgram, DISABLED_ShapingTheBrushShowsInThePreview) {
-  std::string folder = fixtureRoot() + "\\shape";
-  CreateDirectoryA(fixtureRoot().c_str(), nullptr);
-  removeTree(folder);
-  copyTree(programFolder(), folder, "users");
-  std::string exe = folder + "\\Ardentia.exe", commandLine = "\"" + exe + "\"";
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  Running run;
-  PROCESS_INFORMATION& pi = run.pi;
-  ASSERT_TRUE(CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
-  DWORD pid = pi.dwProcessId;
-  HWND screen = waitFor(pi.hProcess, pid, "MainScreenClass", nullptr);
-  ASSERT_NE(screen, nullptr);
-  Sleep(1500);
+TEST(BrushEditorProgram, ShapingTheBrushShowsInThePreview) {
+  ProgramRun run;
+  ASSERT_TRUE(programStart(&run, fixtureRoot(), "shape"));
+  DWORD pid = run.pid;
 
   // The Brush Editor sits at the foot of the Palettes column: the user closes History, Objects,
-  // the two shelves and the Color Tuner through View > Palettes to see all of it.
-  HWND frame = findWindow(pid, "MainWindowClass", nullptr);
-  HWND editorTarget = frame ? frame : screen;
-  for (WPARAM palette : {40522, 40278, 40175, 40244, 40246}) PostMessageA(editorTarget, WM_COMMAND, palette, 0);
-  settle();
-  HWND type = waitFor(pi.hProcess, pid, nullptr, "Ellipse", 5000);
+  // the two shelves and the Color Tuner through View > Palettes to see all of it. Each item only
+  // toggles its palette, so start-up must have made them all first.
+  const char* above[] = {"History", "Objects", "Brush Shelf", "Color Shelf", "Color Tuner"};
+  HWND type = waitFor(run.pi.hProcess, pid, nullptr, "Ellipse", 20000);
   ASSERT_NE(type, nullptr);
+  for (const char* title : above) ASSERT_NE(waitFor(run.pi.hProcess, pid, "#32770", title, 20000), nullptr) << title;
+  for (WPARAM palette : {commandPaletteUndoRedoHistory, commandPaletteObjects, commandPaletteBrushShelf,
+                         commandPaletteColorShelf, commandPaletteColorTuner}) PostMessageA(run.frame, WM_COMMAND, palette, 0);
+  for (const char* title : above)
+    ASSERT_TRUE(waitUntil([&] { return !findWindow(pid, "#32770", title); })) << title << " still open";
   HWND dialog = GetParent(type);
   HWND preview = GetDlgItem(dialog, 2049), hardness = GetDlgItem(dialog, 2056), diameter = GetDlgItem(dialog, 2052);
   HWND diameterSlider = GetDlgItem(dialog, 2053);
@@ -231,7 +263,10 @@ TEST(BrushEditorProgram, DISABLED_ShapingTheBrushShowsInThePreview) {
   EXPECT_EQ(textOf(innerEdit(hardness)), "0");
 
   // The soft round tip: dark in the middle, fading out well before the edge at 40 pixels off centre.
-  Shot soft = shoot(preview);
+  // The column moves up once the palettes are gone: the shot waits for the preview to be painted
+  // where the user sees it.
+  ASSERT_TRUE(waitUntil([&] { return inSight(preview); })) << "the preview never came into sight";
+  Shot soft = waitForShot(preview, [](const Shot& s) { return greyOf(s.at(0, 0)) > 150 && greyOf(s.at(48, 48)) < 10; });
   ASSERT_EQ(soft.width, 96);
   const int light = greyOf(soft.at(0, 0));
   EXPECT_GT(light, 150);
@@ -240,9 +275,8 @@ TEST(BrushEditorProgram, DISABLED_ShapingTheBrushShowsInThePreview) {
 
   // Hardness 100 %: solid out to 40 pixels.
   typeInto(hardness, "100");
-  settle();
-  EXPECT_EQ(textOf(innerEdit(hardness)), "100");
-  Shot hard = shoot(preview);
+  EXPECT_TRUE(waitUntil([&] { return textOf(innerEdit(hardness)) == "100"; })) << textOf(innerEdit(hardness));
+  Shot hard = waitForShot(preview, [](const Shot& s) { return greyOf(s.at(88, 48)) < 10; });
   EXPECT_LT(greyOf(hard.at(88, 48)), 10);
 
   // A drag of the diameter slider to its right end shows 256 in the field.
@@ -252,8 +286,7 @@ TEST(BrushEditorProgram, DISABLED_ShapingTheBrushShowsInThePreview) {
   PostMessageA(diameterSlider, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(sr.right / 2, 2));
   PostMessageA(diameterSlider, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(sr.right + 20, 2));
   PostMessageA(diameterSlider, WM_LBUTTONUP, 0, MAKELPARAM(sr.right + 20, 2));
-  settle();
-  EXPECT_EQ(textOf(innerEdit(diameter)), "256");
+  EXPECT_TRUE(waitUntil([&] { return textOf(innerEdit(diameter)) == "256"; })) << textOf(innerEdit(diameter));
 
   // The type button's menu: "Rectangular" is its first row.
   click(type, 10, 10);
@@ -263,26 +296,30 @@ TEST(BrushEditorProgram, DISABLED_ShapingTheBrushShowsInThePreview) {
   GetClientRect(popup, &pr);
   PostMessageA(popup, WM_MOUSEMOVE, 0, MAKELPARAM(pr.right / 2, 8));
   click(popup, pr.right / 2, 8);
-  settle();
-  EXPECT_EQ(textOf(type), "Rectangle");
+  EXPECT_TRUE(waitUntil([&] { return textOf(type) == "Rectangle"; })) << textOf(type);
   // The hard square reaches 33 pixels from the centre along the axes: 40 pixels off is empty again,
   // a corner point at (30, 30) off is solid.
-  Shot square = shoot(preview);
+  Shot square = waitForShot(preview, [light](const Shot& s) {
+    return greyOf(s.at(88, 48)) > light - 10 && greyOf(s.at(78, 78)) < 10;
+  });
   EXPECT_GT(greyOf(square.at(88, 48)), light - 10);
   EXPECT_LT(greyOf(square.at(78, 78)), 10);
   shotWrite(shoot(dialog), programFolder() + "\\..\\brushEditorScreenshot.bmp");
 
-  // X swaps the colours through the frame's accelerator; the program stays up and the editor with it.
-  PostMessageA(editorTarget, WM_KEYDOWN, 'X', 0x002D0001);
-  PostMessageA(editorTarget, WM_KEYUP, 'X', 0xC02D0001);
-  settle();
+  // X swaps the colours through the frame's accelerator. The Color Tuner opened after it (the same
+  // queue) shows the first colour, white before, black now; the editor stays.
+  PostMessageA(run.frame, WM_KEYDOWN, 'X', 0x002D0001);
+  PostMessageA(run.frame, WM_KEYUP, 'X', 0xC02D0001);
+  PostMessageA(run.frame, WM_COMMAND, commandPaletteColorTuner, 0);
+  HWND tuner = waitFor(run.pi.hProcess, pid, "#32770", "Color Tuner", 20000);
+  ASSERT_NE(tuner, nullptr);
+  HWND red = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (red = descendantWithId(tuner, 1490)) != nullptr; }));
+  EXPECT_TRUE(waitUntil([&] { return textOf(innerEdit(red)) == "0"; })) << textOf(innerEdit(red));
   EXPECT_TRUE(IsWindow(dialog));
-  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), DWORD(WAIT_TIMEOUT));
+  EXPECT_EQ(WaitForSingleObject(run.pi.hProcess, 0), DWORD(WAIT_TIMEOUT));
 
-  PostMessageA(screen, WM_CLOSE, 0, 0);
-  DWORD code = 999;
-  if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
-  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(programClose(&run), 0u);
 }
 
 namespace {
@@ -325,43 +362,37 @@ void key(HWND window, char k) {
 // The brush shaped in the editor paints on a new project; after X the first colour is the old
 // background colour.
 TEST(BrushEditorProgram, PaintsWithTheShapedBrushAndTheSwappedColours) {
-  std::string folder = fixtureRoot() + "\\paint";
-  CreateDirectoryA(fixtureRoot().c_str(), nullptr);
-  removeTree(folder);
-  copyTree(programFolder(), folder, "users");
-  std::string exe = folder + "\\Ardentia.exe", commandLine = "\"" + exe + "\"";
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  Running run;
-  PROCESS_INFORMATION& pi = run.pi;
-  ASSERT_TRUE(CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
-  DWORD pid = pi.dwProcessId;
-  HWND screen = waitFor(pi.hProcess, pid, "MainScreenClass", nullptr);
-  ASSERT_NE(screen, nullptr);
-  Sleep(1500);
-  HWND frame = findWindow(pid, "MainWindowClass", nullptr);
-  ASSERT_NE(frame, nullptr);
+  ProgramRun run;
+  ASSERT_TRUE(programStart(&run, fixtureRoot(), "paint"));
+  DWORD pid = run.pid;
+  HWND frame = run.frame;
 
   // A hard brush of 30 pixels.
-  HWND type = waitFor(pi.hProcess, pid, nullptr, "Ellipse", 5000);
+  HWND type = waitFor(run.pi.hProcess, pid, nullptr, "Ellipse", 20000);
   ASSERT_NE(type, nullptr);
   HWND dialog = GetParent(type);
-  typeInto(GetDlgItem(dialog, 2052), "30");
-  typeInto(GetDlgItem(dialog, 2056), "100");
-  settle();
+  HWND diameter = GetDlgItem(dialog, 2052), hardness = GetDlgItem(dialog, 2056);
+  typeInto(diameter, "30");
+  typeInto(hardness, "100");
+  ASSERT_TRUE(waitUntil([&] { return textOf(innerEdit(diameter)) == "30" && textOf(innerEdit(hardness)) == "100"; }))
+      << textOf(innerEdit(diameter)) << " " << textOf(innerEdit(hardness));
 
   // Project > New (Ctrl+N) on a black canvas of 200 x 150 pixels.
-  PostMessageA(frame, WM_COMMAND, 40004, 0);
-  HWND box = waitFor(pi.hProcess, pid, nullptr, "New Project...", 10000);
+  PostMessageA(frame, WM_COMMAND, commandNewProject, 0);
+  HWND box = waitFor(run.pi.hProcess, pid, nullptr, "New Project...", 20000);
   ASSERT_NE(box, nullptr);
   SendMessageA(innerEdit(GetDlgItem(box, 16386)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("200"));
   SendMessageA(innerEdit(GetDlgItem(box, 16387)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("150"));
   PostMessageA(box, WM_COMMAND, IDOK, 0);
-  HWND view = waitFor(pi.hProcess, pid, "ProjectChildClass", nullptr, 10000);
+  HWND view = waitFor(run.pi.hProcess, pid, "ProjectChildClass", nullptr, 20000);
   ASSERT_NE(view, nullptr);
-  settle();
-  // The canvas, black, centred in the view (the view may keep a black pixel of margin round it).
-  Shot before = shoot(view);
+  // The canvas, black, centred in the view (the view may keep a black pixel of margin round it),
+  // once the display has drawn it.
+  // The display thread draws it tile by tile.
+  Shot before = waitForShot(view, [](const Shot& s) {
+    RECT b = blackBounds(s);
+    return b.right - b.left + 1 >= 200 && b.bottom - b.top + 1 >= 150;
+  });
   RECT black = blackBounds(before);
   ASSERT_GE(black.right - black.left + 1, 200);
   ASSERT_LE(black.right - black.left + 1, 202);
@@ -373,14 +404,14 @@ TEST(BrushEditorProgram, PaintsWithTheShapedBrushAndTheSwappedColours) {
   key(frame, 'D');
   const int y = image.top + 60, x0 = image.left + 30, x1 = image.left + 170, cutX = image.left + 100;
   drag(view, x0, y, x1);
-  settle();
+  // The bar is on the screen before the colours change.
+  waitForShot(view, [&](const Shot& s) { return greyOf(s.at(x1 - 20, y)) > 240 && greyOf(s.at(x0 + 20, y)) > 240; });
   // X: the first colour becomes black, and a stroke down through the white bar cuts it.
   key(frame, 'X');
   PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cutX, y - 45));
   for (int at = y - 40; at <= y + 45; at += 10) PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cutX, at));
   PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(cutX, y + 45));
-  Sleep(1000);
-  Shot after = shoot(view);
+  Shot after = waitForShot(view, [&](const Shot& s) { return s.at(cutX, y) == RGB(0, 0, 0); });
   shotWrite(after, programFolder() + "\\..\\brushPaintScreenshot.bmp");
   // The white bar is as thick as the brush, black above and below it.
   int width = lightRunAt(after, image.left + 60, y);
