@@ -11,6 +11,7 @@
 #include "shell/project/projectTable.h"
 #include "shell/startup.h"
 #include "shell/units.h"
+#include "tools/fillTool.h"
 #include "tools/paintTool.h"
 #include "wg/messageBox.h"
 #include "wg/shelf.h"
@@ -138,6 +139,8 @@ void projectDestroy(Project* p) {
   displayWaitIdle(p);
   // An open stroke is dropped with its backups, and a clone source here forgotten.
   paintStrokeProjectClosed(p);
+  // A fill's search lives only within its button-up; one left behind goes with the project.
+  fillToolsProjectClosed(p);
   // The palettes' lists close before the lock is taken: no window call is made while it is held.
   if (p->objectsWidget && IsWindow(p->objectsWidget)) SendMessageA(p->objectsWidget, WM_CLOSE, 0, 0);
   p->objectsWidget = nullptr;
