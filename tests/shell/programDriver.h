@@ -108,13 +108,16 @@ inline bool programFileThere(const std::string& path) {
 // Gives queued input and the display thread time to be seen.
 inline void programSettle() { Sleep(400); }
 
-// Copies the program folder (without its user settings) to fixtureRoot\name and starts the copy
-// there; 1 once its screen window and main frame are up.
-inline int programStart(ProgramRun* run, const std::string& fixtureRoot, const char* name) {
+// Copies the program folder (without its user settings) to fixtureRoot\name, lets prepare add to
+// the copy (plug-ins of the tests), and starts the copy there; 1 once its screen window and main
+// frame are up.
+inline int programStart(ProgramRun* run, const std::string& fixtureRoot, const char* name,
+                        void (*prepare)(const std::string& folder) = nullptr) {
   run->folder = fixtureRoot + "\\" + name;
   CreateDirectoryA(fixtureRoot.c_str(), nullptr);
   removeTree(run->folder);
   copyTree(programFolder(), run->folder, "users");
+  if (prepare) prepare(run->folder);
   std::string exe = run->folder + "\\Ardentia.exe", commandLine = "\"" + exe + "\"";
   STARTUPINFOA si = {};
   si.cb = sizeof si;
