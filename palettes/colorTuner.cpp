@@ -40,6 +40,7 @@ struct {
 const int rampY[3] = {1, 24, 47};
 const int sliderY[3] = {13, 36, 59};
 const int fieldY[3] = {0, 23, 46};
+const int fieldWidth = 30;
 
 void editedGet(uint8_t* rgb) {
   if (tuner.second)
@@ -207,7 +208,8 @@ void panelControls(HWND panel, const char* const labels[3], const int sliders[3]
     wgStaticCreate(panel, labels[i], 1, rampY[i], 10, 12, labelIds[i]);
     wgSliderCreate(panel, labels[i], 10, sliderY[i], 140, 10, sliders[i]);
     wgSliderSetRange(GetDlgItem(panel, sliders[i]), 0, maxima[i], 0);
-    wgEditCreate(panel, "0", 153, fieldY[i], 24, 16, fields[i]);
+    // Wide enough for three digits: the fields do not scroll, and refuse a key that would not fit.
+    wgEditCreate(panel, "0", 153, fieldY[i], fieldWidth, 16, fields[i]);
   }
   wgWindowSetFont(panel, 1, wgGetFont(WG_FONT_DEFAULT), 0);
   SetWindowPos(panel, nullptr, panelX, panelY, panelWidth, panelHeight, SWP_NOZORDER | SWP_NOACTIVATE);

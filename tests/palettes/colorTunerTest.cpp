@@ -236,3 +236,24 @@ TEST_F(ColorTuner, ClosedTunerIgnoresChangesAndOpensAgain) {
 }
 
 }  // namespace
+
+TEST_F(ColorTuner, ThreeDigitsTypedKeyByKeyFitEveryField) {
+  // A field without horizontal scrolling refuses a key whose character would not fit: every field
+  // takes and shows three digits.
+  const struct {
+    HWND* panel;
+    int id;
+  } fields[] = {{&rgb, colorTunerRgbRed}, {&rgb, colorTunerRgbGreen}, {&rgb, colorTunerRgbBlue},
+                {&hsl, colorTunerHslHue}, {&hsl, colorTunerHslSaturation}, {&hsl, colorTunerHslBrightness}};
+  for (const auto& f : fields) {
+    HWND field = GetDlgItem(*f.panel, f.id);
+    HWND edit = FindWindowExA(field, nullptr, "Edit", nullptr);
+    ASSERT_NE(edit, nullptr) << f.id;
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (char c : {'2', '0', '0'}) SendMessageA(edit, WM_CHAR, WPARAM(c), 1);
+    pump();
+    char text[16] = {};
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "200") << f.id;
+  }
+}
