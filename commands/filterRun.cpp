@@ -171,14 +171,6 @@ void bringScreenForward() {
   }
 }
 
-ServerRecord* serverForId(int id) {
-  ServerClass* filters = serverClassFind("ImageFilter");
-  int at = filterMenuFirstId;
-  for (ServerRecord* s = filters ? serverClassGetFirstServer(filters) : nullptr; s; s = serverGetNext(s), at++)
-    if (at == id) return s;
-  return nullptr;
-}
-
 // Steps 3 and 4 of the guard: the object's busy bits and the project's lock for the whole run.
 int runGuarded(Project* project, Object* object, ServerRecord* server) {
   const int maskTarget = objectHasFlags(object, objectFlagEditLayerMask);
@@ -342,7 +334,7 @@ int filterRunGuarded(int id) {
   Project* project = projectGetActive();
   Object* object = project ? projectGetActiveObject(project) : nullptr;
   if (!object || !serverClassFind("ImageFilter")) return 0;
-  ServerRecord* server = serverForId(id);
+  ServerRecord* server = serverMenuFindServer("ImageFilter", filterMenuFirstId, id);
   if (!server) {
     showError("Unable to find filter");
     return 0;
