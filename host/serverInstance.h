@@ -11,6 +11,7 @@ struct ServerInstance {
   ServerMessageEntry entry;   // null when the library offers none
   uint32_t instanceData;      // the server's word for this instance
   int open;                   // set by message 1, cleared by message 2
+  void* ownerData;            // the owner's block for the server's callbacks; std::free'd with the instance
 };
 
 ServerInstance* serverInstanceCreate(ServerRecord* record);

@@ -68,6 +68,7 @@ int serverInstanceDestroy(ServerInstance* instance) {
     return 0;
   }
   if (instance->module) FreeLibrary(static_cast<HMODULE>(instance->module));
+  std::free(instance->ownerData);
   std::free(instance);
   return 1;
 }
