@@ -17,6 +17,7 @@
 #include "shell/startup.h"
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
+#include "tools/colorPicker.h"
 #include "tools/paintTool.h"
 #include "tools/selection.h"
 
@@ -505,7 +506,11 @@ LRESULT CALLBACK canvasWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lP
     case WM_CANCELMODE:
       paintToolCaptureLost(view);
       break;
-    case WM_CAPTURECHANGED:
+    case WM_CAPTURECHANGED: {
+      // A frame or crop drag whose capture was taken away ends as at the button-up.
+      Project* own = projectGetFromView(view);
+      if (own && own->transformFrame) transformFrameHandleMessage(own, message, wParam, lParam);
+      else if (toolGetCurrent() == toolCrop) cropHandleMouse(view, message, wParam, lParam);
       // A stroke whose capture was taken away ends as if the button went up.
       if (reinterpret_cast<HWND>(lParam) != view) paintToolCaptureLost(view);
       // A drag whose capture was taken away ends here, so the pointer is not left confined.
@@ -523,6 +528,7 @@ LRESULT CALLBACK canvasWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lP
         viewDragActive = 0;
       }
       return 0;
+    }
     case WM_PAINT: {
       viewPaintOrBackground(view);
       Project* p = projectGetFromView(view);
@@ -532,6 +538,10 @@ LRESULT CALLBACK canvasWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_COMMAND:
+      // The Colour Picker's sample-size popup over the canvas.
+      if (!lParam && colorPickerChooseSample(LOWORD(wParam))) return 0;
+      break;
     case WM_SIZE:
       if (!viewSizing) {
         viewSizing = 1;

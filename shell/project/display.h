@@ -50,6 +50,10 @@ struct RenderRequest {
 extern volatile int32_t renderTileWidth, renderTileHeight;
 
 int displayCreate(Project* project);
+// Test seam: told every rectangle displayRenderRect is asked for, before anything else (null in the
+// program).
+typedef void (*DisplayRenderHook)(Project* project, int32_t x, int32_t y, int32_t width, int32_t height);
+void displaySetRenderHook(DisplayRenderHook hook);
 void displayRenderRect(Project* project, int32_t x, int32_t y, int32_t width, int32_t height);
 int renderTile(Project* project, int32_t x, int32_t y, int32_t width, int32_t height);
 int renderTileWithBuffers(Project* project, int32_t x, int32_t y, int32_t width, int32_t height, Image* tile24,

@@ -279,8 +279,15 @@ int displayCreate(Project* p) {
   return 1;
 }
 
+namespace {
+DisplayRenderHook renderHook;
+}
+
+void displaySetRenderHook(DisplayRenderHook hook) { renderHook = hook; }
+
 void displayRenderRect(Project* p, int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!p) return;
+  if (renderHook) renderHook(p, x, y, w, h);
   projectRenderLock(p);
   if (p->modeTile && uint32_t(p->modeTile->colorMode) != p->colorMode) {
     imageFree(p->modeTile);

@@ -1,5 +1,6 @@
 #include "shell/project/project.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -524,26 +525,47 @@ int projectPointToUnits(Project* p, const int32_t* point, int isScreen, int rela
 
 int projectSampleAverage(Project* p, int32_t cx, int32_t cy, int32_t w, int32_t h, uint32_t* out) {
   if (!p || !out || w < 1 || h < 1) return 0;
-  Image* box = imageCreate(w, h, int32_t(p->colorMode));
-  if (!box) return 0;
-  for (int32_t k = 0; k < box->channelCount; ++k) {
-    const ImageChannel& c = box->channels[k];
-    for (int32_t j = 0; j < h; ++j)
-      for (int32_t i = 0; i < w; ++i)
-        c.firstSample[ptrdiff_t(j) * imageChannelStride(box, k) + ptrdiff_t(i) * c.pixelStep] =
-            p->colorMode == 16 ? 0 : 255;
+  const uint32_t ground = p->colorMode == 16 ? 0 : 255;
+  // Only what the canvas shows is read: the part of the box off the canvas stays the white ground,
+  // also where an object reaches beyond the canvas edge.
+  const int64_t left = int64_t(cx) - w / 2, top = int64_t(cy) - h / 2;
+  const int64_t l = std::max<int64_t>(left, 0), t = std::max<int64_t>(top, 0);
+  const int64_t r = std::min<int64_t>(left + w, p->width), b = std::min<int64_t>(top + h, p->height);
+  const uint64_t area = uint64_t(w) * uint64_t(h);
+  uint32_t channels = 0;
+  switch (p->colorMode) {
+    case colorModeBitmap:
+    case colorModeGray:
+    case colorModePalette: channels = 1; break;
+    case colorModeRgb:
+    case colorModeLab: channels = 3; break;
+    case colorModeCmyk: channels = 4; break;
+    default: return 0;
   }
-  projectRenderLock(p);
-  if (p->objectList) objectListRender(box, cx - w / 2, cy - h / 2, p->objectList, objectFlagVisible);
-  projectRenderUnlock(p);
-  for (int32_t k = 0; k < box->channelCount; ++k) {
-    const ImageChannel& c = box->channels[k];
-    uint64_t sum = 0;
-    for (int32_t j = 0; j < h; ++j)
-      for (int32_t i = 0; i < w; ++i)
-        sum += c.firstSample[ptrdiff_t(j) * imageChannelStride(box, k) + ptrdiff_t(i) * c.pixelStep];
-    out[k] = uint32_t(sum / (uint64_t(w) * uint64_t(h)));
+  uint64_t sums[4] = {};
+  uint64_t inside = 0;
+  if (l < r && t < b) {
+    const int32_t iw = int32_t(r - l), ih = int32_t(b - t);
+    Image* box = imageCreate(iw, ih, int32_t(p->colorMode));
+    if (!box) return 0;
+    for (int32_t k = 0; k < box->channelCount; ++k) {
+      const ImageChannel& c = box->channels[k];
+      for (int32_t j = 0; j < ih; ++j)
+        for (int32_t i = 0; i < iw; ++i)
+          c.firstSample[ptrdiff_t(j) * imageChannelStride(box, k) + ptrdiff_t(i) * c.pixelStep] = uint8_t(ground);
+    }
+    projectRenderLock(p);
+    if (p->objectList) objectListRender(box, int32_t(l), int32_t(t), p->objectList, objectFlagVisible);
+    projectRenderUnlock(p);
+    for (int32_t k = 0; k < box->channelCount && k < 4; ++k) {
+      const ImageChannel& c = box->channels[k];
+      for (int32_t j = 0; j < ih; ++j)
+        for (int32_t i = 0; i < iw; ++i)
+          sums[k] += c.firstSample[ptrdiff_t(j) * imageChannelStride(box, k) + ptrdiff_t(i) * c.pixelStep];
+    }
+    inside = uint64_t(iw) * uint64_t(ih);
+    imageFree(box);
   }
-  imageFree(box);
+  for (uint32_t k = 0; k < channels; ++k) out[k] = uint32_t((sums[k] + (area - inside) * ground) / area);
   return 1;
 }

@@ -1,5 +1,6 @@
 // The palettes under Wine: docking and undocking them, and the order of the palette notifications.
 #include "tests/shell/frame/frameFixture.h"
+#include "tools/transformFrame.h"
 
 using namespace frameTest;
 
@@ -132,10 +133,11 @@ TEST_F(Frame, NotificationOrder) {
   Project* p = projectCreate("Transform", 32, 32, 8);
   ASSERT_NE(projectOpenWindow(p), nullptr);
   pump();
-  p->transformFrame = reinterpret_cast<TransformFrame*>(&forged);
+  transformFrameBegin(p, 0, 0, 0, 20, 20, 20, 20, 0, transformModeScale, nullptr, nullptr, 0);
+  ASSERT_EQ(transformFrameGetMode(p), int(transformModeScale));
   trace.clear();
   paletteNotifyBroadcast(nullptr, 0, 0, 0);
-  p->transformFrame = nullptr;
+  transformFrameEnd(p, 0);
   ASSERT_EQ(trace.size(), 1u);
   EXPECT_EQ(trace[0].first, paletteSelectionMask + 1);
   for (int i = 0; i < paletteCount; ++i) {

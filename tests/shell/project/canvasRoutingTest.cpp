@@ -15,8 +15,10 @@
 #include "shell/startup.h"
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
+#include "tools/transformFrame.h"
 #include "image/object.h"
 #include "image/objectList.h"
+#include "wg/popupMenu.h"
 #include "wg/toolkit.h"
 #include "tests/shell/mdiFixture.h"
 
@@ -80,7 +82,7 @@ class CanvasRouting : public ::testing::Test {
   void TearDown() override {
     *paletteGetHandle(paletteHistory) = nullptr;
     *paletteGetHandle(paletteSelectionMask) = nullptr;
-    p->transformFrame = nullptr;
+    transformFrameEnd(p, 0);
     ReleaseCapture();
     ClipCursor(nullptr);
     toolSelect(toolPan);
@@ -177,6 +179,10 @@ TEST_F(CanvasRouting, EachToolReachesItsHandler) {
   EXPECT_EQ(lastNotify.message, uint32_t(WM_LBUTTONDOWN));
   EXPECT_EQ(lastNotify.lParam, uint32_t(centre));
   EXPECT_EQ(joined(send(WM_RBUTTONDOWN, 0, &notified)), "colorPickerHandleMouse");
+  // Its sample-size popup opened; closed unchosen.
+  HWND popup = wgPopupMenuGetLast();
+  EXPECT_NE(popup, nullptr);
+  if (popup) SendMessageA(popup, WM_CLOSE, 0, 0);
   send(WM_LBUTTONUP, 0, &notified);
 }
 
@@ -184,12 +190,13 @@ TEST_F(CanvasRouting, ATransformFrameTakesEveryMessageFirst) {
   HWND selectionMask = recorder;
   *paletteGetHandle(paletteHistory) = nullptr;
   *paletteGetHandle(paletteSelectionMask) = selectionMask;
-  p->transformFrame = reinterpret_cast<TransformFrame*>(p);  // any frame at all
   const int32_t tools[] = {toolPaintbrush, toolCrop, toolRectangle, toolMagnifier, toolObjectMove};
   for (int32_t tool : tools) {
     toolSelect(tool);
     for (UINT m : {UINT(WM_LBUTTONDOWN), UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONUP), UINT(WM_RBUTTONDOWN),
                    UINT(WM_LBUTTONDBLCLK)}) {
+      // A double-click applies and ends the frame: the next message meets a new one.
+      if (!p->transformFrame) transformFrameBegin(p, 10, 10, 10, 60, 60, 60, 60, 10, transformModeScale, nullptr, nullptr, 0);
       bool notified;
       std::vector<std::string> t = send(m, m == WM_MOUSEMOVE ? MK_LBUTTON : 0, &notified);
       ASSERT_EQ(t.size(), 1u) << tool << " " << m;
