@@ -22,8 +22,8 @@ void selectionUndoFree(SelectionUndo* record);
 // flag from the mask and has the rectangle rendered again.
 int selectionUndoSwap(Project* project, SelectionUndo* record);
 uint32_t selectionUndoCallback(Project* project, uint32_t action, HistoryEntry* entry, void** record);
-// Saves the mask over the rectangle (parts off the canvas saved as 0) and adds the step. 0 when the
-// backup cannot be made or the step kept: "Not enough memory!" has been shown and the caller must
+// Saves the mask over the rectangle (parts off the canvas saved as 0) and adds the step; an empty
+// rectangle adds a step that saves nothing. 0 when the backup cannot be made or the step kept: "Not enough memory!" has been shown and the caller must
 // leave the mask alone.
 int selectionSaveStep(Project* project, int32_t x, int32_t y, int32_t width, int32_t height, const char* title,
                       uint32_t icon, SelectionUndo** saved = nullptr);

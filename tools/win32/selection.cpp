@@ -33,7 +33,7 @@ void selectionUndoFree(SelectionUndo* record) {
 }
 
 int selectionUndoSwap(Project* p, SelectionUndo* record) {
-  if (!p || !record || !record->backup) return 0;
+  if (!p || !record || !record->backup) return 0;  // an empty rectangle: nothing to exchange
   Image* mask = projectGetSelectionMask(p);
   if (!mask) return 0;
   projectRenderLock(p);
@@ -59,19 +59,21 @@ uint32_t selectionUndoCallback(Project* p, uint32_t action, HistoryEntry*, void*
 int selectionSaveStep(Project* p, int32_t x, int32_t y, int32_t width, int32_t height, const char* title, uint32_t icon,
                       SelectionUndo** saved) {
   Image* mask = projectGetSelectionMask(p);
-  SelectionUndo* record = mask && width > 0 && height > 0 ? selectionUndoCreate() : nullptr;
+  // An empty rectangle still makes a step, one whose undo changes no sample.
+  const bool empty = width <= 0 || height <= 0;
+  SelectionUndo* record = mask ? selectionUndoCreate() : nullptr;
   if (record) {
     record->x = x;
     record->y = y;
-    record->backup = imageCreate(width, height, colorModeGray);
+    record->backup = empty ? nullptr : imageCreate(width, height, colorModeGray);
   }
-  if (!record || !record->backup) {
+  if (!record || (!empty && !record->backup)) {
     selectionUndoFree(record);
     wgMessageBox(frameGetWindow(), "Not enough memory!", "Ardentia Error", MB_OK);
     return 0;
   }
   // The backup starts at 0: what lies off the canvas stays so.
-  imageBlit(mask, record->backup, 0, 0, width, height, x, y, blitCopy);
+  if (record->backup) imageBlit(mask, record->backup, 0, 0, width, height, x, y, blitCopy);
   HistoryStepDesc desc = {};
   desc.title = title;
   desc.record = record;

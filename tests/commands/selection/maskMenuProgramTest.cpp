@@ -1,0 +1,105 @@
+// The program started from a copy of its folder: the user selects with the marquee and the Mask
+// menu (Inverse, Select All, Deselect, Color Range, Feather) and sees each selection in the view's
+// Quick Mask; the saved project holds the one stroke painted and nothing the selections changed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/files/projectFormat.h"
+#include "image/image.h"
+#include "image/object.h"
+#include "image/objectList.h"
+#include "tests/shell/programDriver.h"
+
+namespace {
+
+std::string fixtureRoot() { return programFolder() + "\\..\\tests\\maskMenuProgramFixtures"; }
+
+// Waits for a top-level dialog of the program with the caption and presses the button.
+bool answerDialog(ProgramRun* run, const char* caption, int button, int field = 0, const char* text = nullptr) {
+  HWND dialog = programWaitFor(run, nullptr, caption, 10000);
+  if (!dialog) return false;
+  programSettle();
+  if (field) SetDlgItemTextA(dialog, field, text);
+  PostMessageA(dialog, WM_COMMAND, button, 0);
+  programSettle();
+  return true;
+}
+
+uint8_t redAt(const Image* image, int32_t x, int32_t y) {
+  return image->channels[0].firstSample[y * imageChannelStride(image, 0) + x * image->channels[0].pixelStep];
+}
+
+}  // namespace
+
+TEST(MaskMenuProgram, MaskMenuSelectionsShowInTheViewAndLeaveThePixels) {
+  ProgramRun run;
+  ASSERT_TRUE(programStart(&run, fixtureRoot(), "mask"));
+  const std::string saved = run.folder + "\\masked.kvr";
+  HWND view = programNewProject(&run);
+  ASSERT_NE(view, nullptr);
+  RECT r;
+  GetClientRect(view, &r);
+  const int w = r.right, h = r.bottom;
+  const POINT left = {w / 4, h / 4}, right = {w * 3 / 4, h / 4};
+
+  // The marquee over the left half: the two halves show differently (the Quick Mask over the rest).
+  programCommand(&run, commandToolMarquee);
+  viewDrag(view, {4, 4}, {w / 2, h - 4});
+  ASSERT_TRUE(viewWaitPixels(view, left, right, false));
+  const COLORREF selected = viewPixel(view, left.x, left.y), masked = viewPixel(view, right.x, right.y);
+
+  // Inverse swaps them; Select All shows everything selected; Deselect everything masked.
+  programCommand(&run, commandInverseSelection);
+  EXPECT_TRUE(viewWaitPixels(view, left, right, false));
+  EXPECT_EQ(viewPixel(view, left.x, left.y), masked);
+  EXPECT_EQ(viewPixel(view, right.x, right.y), selected);
+  programCommand(&run, commandSelectAll);
+  EXPECT_TRUE(viewWaitPixels(view, left, right, true));
+  EXPECT_EQ(viewPixel(view, left.x, left.y), selected);
+  programCommand(&run, commandDeselect);
+  EXPECT_TRUE(viewWaitPixels(view, left, right, true));
+  EXPECT_EQ(viewPixel(view, left.x, left.y), masked);
+
+  // A white stroke across the middle; Color Range with tolerance 0 selects it and Inverse the black
+  // canvas around it, which then shows unmasked.
+  programCommand(&run, commandToolPaint);
+  viewDrag(view, {w / 8, h / 2}, {w * 7 / 8, h / 2}, 40);
+  PostMessageA(run.frame, WM_COMMAND, commandColorRange, 0);
+  ASSERT_TRUE(answerDialog(&run, "Color Range", IDOK, 100, "0"));
+  programCommand(&run, commandInverseSelection);
+  const POINT distant = {w / 2, h / 2 - 80}, beside = {w / 2, h / 2 - 18};
+  EXPECT_TRUE(viewWaitPixels(view, distant, left, true));
+  EXPECT_EQ(viewPixel(view, left.x, left.y), selected);
+  // Feather (radius 20) softens the edge: a black pixel beside the stroke is now partly masked.
+  programCommand(&run, commandInverseSelection);
+  PostMessageA(run.frame, WM_COMMAND, commandFeather, 0);
+  ASSERT_TRUE(answerDialog(&run, "Feather...", IDOK));
+  programCommand(&run, commandInverseSelection);
+  EXPECT_TRUE(viewWaitPixels(view, distant, beside, false)) << "the feathered edge shows";
+  EXPECT_EQ(viewPixel(view, distant.x, distant.y), selected);
+
+  ASSERT_TRUE(programSaveThrough(&run, commandSaveProject, saved));
+  EXPECT_EQ(programClose(&run), 0u);
+
+  // Selecting changes no pixel: the file holds the black canvas and the one stroke.
+  ProjectFileContent content = {};
+  uint32_t error = 0;
+  ASSERT_EQ(1, projectFormatRead(saved.c_str(), nullptr, &content, &error)) << error;
+  Object* o = objectListGetFirst(content.objects);
+  ASSERT_NE(o, nullptr);
+  const Image* image = objectGetImage(o);
+  ASSERT_NE(image, nullptr);
+  int outside = 0, stroke = 0;
+  for (int32_t y = 0; y < image->height; ++y)
+    for (int32_t x = 0; x < image->width; ++x) {
+      const bool inBand = y > h / 2 - 20 && y < h / 2 + 20;
+      if (redAt(image, x, y) == 255) ++stroke;
+      if (!inBand && redAt(image, x, y) != 0) ++outside;
+    }
+  EXPECT_GT(stroke, 500);
+  EXPECT_EQ(outside, 0);
+  projectFormatFreeObjects(content.objects, nullptr);
+}
