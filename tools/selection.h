@@ -28,6 +28,9 @@ uint32_t selectionUndoCallback(Project* project, uint32_t action, HistoryEntry* 
 int selectionSaveStep(Project* project, int32_t x, int32_t y, int32_t width, int32_t height, const char* title,
                       uint32_t icon, SelectionUndo** saved = nullptr);
 
+// The outline of the rectangle with corners (x1, y1) and (x2, y2), in any order, with the DC's pen.
+void rectOutlineDraw(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 int selectionSelectAll(HWND view);
 int selectionInvert(HWND view);
 int selectionMove(Project* project, int32_t dx, int32_t dy);

@@ -43,15 +43,6 @@ Rect dragRect(const Project* p) {
   return Rect{std::min(k[0], k[2]), std::min(k[1], k[3]), std::max(k[0], k[2]), std::max(k[1], k[3])};
 }
 
-void rectOutlineDraw(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const int32_t l = std::min(x1, x2), t = std::min(y1, y2), r = std::max(x1, x2), b = std::max(y1, y2);
-  MoveToEx(dc, l, t, nullptr);
-  LineTo(dc, l, b);
-  LineTo(dc, r, b);
-  LineTo(dc, r, t);
-  LineTo(dc, l, t);
-}
-
 // One XOR drawing of the outline for the drag ending at (ex, ey).
 void outlineDraw(HWND view, HDC dc, Project* p, int32_t ex, int32_t ey) {
   const int32_t tool = toolGetCurrent();
@@ -296,6 +287,15 @@ void freeSelectionReset() {
 }
 
 }  // namespace
+
+void rectOutlineDraw(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int32_t l = std::min(x1, x2), t = std::min(y1, y2), r = std::max(x1, x2), b = std::max(y1, y2);
+  MoveToEx(dc, l, t, nullptr);
+  LineTo(dc, l, b);
+  LineTo(dc, r, b);
+  LineTo(dc, r, t);
+  LineTo(dc, l, t);
+}
 
 int marqueeSetStyle(int32_t newStyle, int32_t width, int32_t height) {
   style = newStyle;

@@ -120,8 +120,9 @@ TEST_F(CanvasRouting, EachToolReachesItsHandler) {
       {toolLine, "lineHandleMouse", "lineHandleMouse", "lineHandleMouse", "", false},
       {toolGradient, "gradientHandleMouse", "gradientHandleMouse", "gradientHandleMouse", "", false},
       {toolMagicEraser, "magicEraserHandleMouse", "magicEraserHandleMouse", "magicEraserHandleMouse", "", false},
+      // The Move tool's zoom step sends the view the move again, which comes back to it.
       {toolObjectMove, "objectMoveHandleMouse", "objectMoveHandleMouse", "objectMoveHandleMouse",
-       "objectMoveHandleMouse", true},
+       "objectMoveHandleMouse objectMoveHandleMouse", true},
       {toolMagicWand, "magicWandHandleMouse", "", "", "", true},
       {toolRectangle, "marqueeBegin marqueeDrawFeedback", "marqueeTrack", "marqueeEnd", "", true},
       {toolEllipse, "marqueeBegin marqueeDrawFeedback", "marqueeTrack", "marqueeEnd", "", true},
