@@ -182,14 +182,17 @@ int rgbToPalette(const Image* source, Image* destination, uint32_t operation) {
   }
 
   // Working rows (red, green, blue per pixel); image row y lives in slot y % rows.
-  uint8_t* work = static_cast<uint8_t*>(std::malloc(size_t(rows) * size_t(width) * 4));
+  // Working rows and a row of errors, in one block; the errors' padding stays 0.
+  const size_t workBytes = size_t(rows) * size_t(width) * 4;
+  uint8_t* work = static_cast<uint8_t*>(std::calloc(workBytes + (size_t(width) + 5) * 8, 1));
   if (!work) return 0;
   WorkRows workRows = {r, g, b, rStride, gStride, bStride, work, width, rows};
   for (int32_t y = 0; y < rows && y < height; ++y) workRowLoad(&workRows, y);
   // The palette with a byte to spare, so that a pixel's entry can be read as four bytes.
   uint8_t entries[256 * 3 + 1] = {};
   std::memcpy(entries, palette, size_t(n) * 3);
-  DiffusionRows job = {work, map, entries, width, height, d.p, dStride, d.step, workRowLoad, &workRows};
+  DiffusionRows job = {work, map, entries, width, height, d.p, dStride, d.step, workRowLoad, &workRows,
+                       reinterpret_cast<int16_t*>(work + workBytes)};
   engineKernels()->diffuse[method - 1](&job);
   std::free(work);
   return 1;

@@ -19,6 +19,7 @@ struct DiffusionRows {
   int32_t outStep;
   void (*loadRow)(void* context, int32_t y);
   void* context;
+  int16_t* errors;  // width + 5 pixels of four 16-bit lanes, all 0: the vector kernels' row of errors
 };
 
 namespace engineDiffusion {

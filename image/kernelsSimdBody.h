@@ -200,100 +200,163 @@ void blurSum(const uint8_t* in, ptrdiff_t tapStride, const int32_t* taps, int ta
   if (j < n) engineKernelsScalar.blurSum(in + j, tapStride, taps, tapCount, divisor, inverse, out + j, n - j);
 }
 
-// Error diffusion with the three channels of a share in one vector of 16-bit lanes (the fourth
-// lane 0): each working pixel is read and written as its word, its fourth byte staying 0. The
+// Error diffusion with the three channels of a share in 16-bit lanes (the fourth lane 0). The
 // divisions truncate towards zero as the scalar ones do: by 4, 8 and 16 an arithmetic shift of the
 // biased value, by 21 and 42 a multiply of the magnitude by 3121 or 1561 taking the high half
-// (exact for magnitudes below 13124 and 2561; a share is at most 8 * 255).
+// (exact for magnitudes below 13124 and 2561; a share is at most 8 * 255). The weights are shifts
+// and adds, which keeps the multiplier's latency out of the pixel-to-pixel chain.
 struct VectorShares {
-  typedef __m128i Error;
-  static __m128i load4(const uint8_t* p) {
+  static __m128i load4(const void* p) {
     int32_t v;
     std::memcpy(&v, p, 4);
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
   }
-  static Error errorOf(const uint8_t* v, const uint8_t* e) {
-    return _mm_and_si128(_mm_sub_epi16(load4(v), load4(e)), _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0));
+  template <int weight>
+  static __m128i times(__m128i e) {
+    static_assert(weight >= 1 && weight <= 8, "the weights of the three methods");
+    if constexpr (weight == 1) return e;
+    else if constexpr (weight == 2) return _mm_slli_epi16(e, 1);
+    else if constexpr (weight == 3) return _mm_add_epi16(_mm_slli_epi16(e, 1), e);
+    else if constexpr (weight == 4) return _mm_slli_epi16(e, 2);
+    else if constexpr (weight == 5) return _mm_add_epi16(_mm_slli_epi16(e, 2), e);
+    else if constexpr (weight == 7) return _mm_sub_epi16(_mm_slli_epi16(e, 3), e);
+    else if constexpr (weight == 8) return _mm_slli_epi16(e, 3);
+    else return _mm_mullo_epi16(e, _mm_set1_epi16(weight));
   }
   // e * weight / divisor in each lane, truncated towards zero.
   template <int weight, int divisor>
-  static __m128i share(const Error& e) {
-    const __m128i p = weight == 1 ? e : _mm_mullo_epi16(e, _mm_set1_epi16(weight));
+  static __m128i share(__m128i e) {
+    const __m128i p = times<weight>(e);
     const __m128i sign = _mm_srai_epi16(p, 15);
-    __m128i q;
     if constexpr (divisor == 4 || divisor == 8 || divisor == 16) {
       constexpr int shift = divisor == 4 ? 2 : divisor == 8 ? 3 : 4;
-      q = _mm_srai_epi16(_mm_add_epi16(p, _mm_and_si128(sign, _mm_set1_epi16(divisor - 1))), shift);
+      return _mm_srai_epi16(_mm_add_epi16(p, _mm_and_si128(sign, _mm_set1_epi16(divisor - 1))), shift);
     } else {
       static_assert(divisor == 21 || divisor == 42, "a divisor of the three methods");
       const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(p, sign), sign);
       const __m128i m = _mm_mulhi_epu16(magnitude, _mm_set1_epi16(int16_t(divisor == 21 ? 3121 : 1561)));
-      q = _mm_sub_epi16(_mm_xor_si128(m, sign), sign);
+      return _mm_sub_epi16(_mm_xor_si128(m, sign), sign);
     }
-    return q;
   }
-  template <int weight, int divisor>
-  static void add(uint8_t* t, const Error& e) {
-    const __m128i sum = _mm_add_epi16(load4(t), share<weight, divisor>(e));
-    const int32_t v = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
-    std::memcpy(t, &v, 4);
-  }
+  static __m128i clamp(__m128i v) { return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255)); }
 };
 
-// Share I of the error and the ones after it: into the carried pixels of the row (clamped to
-// 0..255 as each share is added), or into the rows below in memory.
-template <typename Method, int I, typename Checked>
-inline void carriedShares(uint8_t* const* slots, int32_t x, int32_t y, int32_t width, int32_t height, __m128i e,
-                          __m128i* next, Checked checked) {
+// The shares of the row's errors with offset dy (1 or 2) into that row, target by target: a target
+// takes its shares in the order the diffusion reaches their pixels (the pixel two to its left first),
+// each share clamped as it is added, exactly as when each pixel adds its shares as it is done.
+// errors holds four 16-bit lanes a pixel, two pixels of 0 before the row and three after it.
+// The share of offset (dx, dy) of each target's source pixel, if the method has one.
+template <typename Method, int dx, int dy, int I = 0>
+inline __m128i shareAt(__m128i t, const int16_t* errors, int32_t x) {
+  if constexpr (I == Method::count) {
+    return t;
+  } else {
+    constexpr engineDiffusion::Share s = Method::shares[I];
+    if constexpr (s.dx == dx && s.dy == dy) {
+      const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(errors + 4 * (x - dx + 2)));
+      return VectorShares::clamp(_mm_add_epi16(t, VectorShares::share<s.weight, s.divisor>(e)));
+    } else {
+      return shareAt<Method, dx, dy, I + 1>(t, errors, x);
+    }
+  }
+}
+
+// The pixel two to a target's left (dx = 2) is reached first, the one two to its right last.
+template <typename Method, int dy, int dx = 2>
+inline __m128i targetShares(__m128i t, const int16_t* errors, int32_t x) {
+  if constexpr (dx < -2) {
+    return t;
+  } else {
+    return targetShares<Method, dy, dx - 1>(shareAt<Method, dx, dy>(t, errors, x), errors, x);
+  }
+}
+
+template <typename Method, int dy>
+inline void rowBelowShares(uint8_t* row, const int16_t* errors, int32_t width) {
+  int32_t x = 0;
+  for (; x + 2 <= width; x += 2) {
+    uint8_t* t = row + 4 * x;
+    const __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(t), _mm_packus_epi16(targetShares<Method, dy>(v, errors, x), v));
+  }
+  if (x < width) {
+    // The last pixel alone: its upper lanes read the padding and are not stored.
+    const __m128i v = VectorShares::load4(row + 4 * x);
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(targetShares<Method, dy>(v, errors, x), v));
+    std::memcpy(row + 4 * x, &bytes, 4);
+  }
+}
+
+// A pixel's channel on its way along the row: the working value plus the shares added so far,
+// clamped after each, as the plain pass does.
+struct CarriedChannels {
+  int v[3][3];  // [pixel x, x + 1, x + 2][red, green, blue]
+};
+
+template <typename Method, int I = 0>
+inline void alongTheRow(CarriedChannels& c, const int* e) {
   if constexpr (I < Method::count) {
     constexpr engineDiffusion::Share s = Method::shares[I];
     if constexpr (s.dy == 0) {
       static_assert(s.dx == 1 || s.dx == 2, "shares along the row reach the next two pixels");
-      const __m128i sum = _mm_add_epi16(next[s.dx], VectorShares::share<s.weight, s.divisor>(e));
-      next[s.dx] = _mm_min_epi16(_mm_max_epi16(sum, _mm_setzero_si128()), _mm_set1_epi16(255));
-    } else {
-      const int32_t nx = x + s.dx, ny = y + s.dy;
-      if (!Checked::value || (nx >= 0 && nx < width && ny < height))
-        VectorShares::add<s.weight, s.divisor>(slots[s.dy] + 4 * nx, e);
+      for (int k = 0; k < 3; ++k) c.v[s.dx][k] = engineDiffusion::clampSample(c.v[s.dx][k] + e[k] * s.weight / s.divisor);
     }
-    carriedShares<Method, I + 1>(slots, x, y, width, height, e, next, checked);
+    alongTheRow<Method, I + 1>(c, e);
   }
 }
 
-// The same diffusion with the pixels of the current row that still receive shares from the left
-// (the next one or two) carried in registers, so that no pixel waits for its left neighbour's
-// store; the shares to the rows below go through memory as in diffuseRows, in the same order.
+// The row is done pixel by pixel in scalar registers, each channel its own chain, with the pixels
+// that still receive shares from the left (the next one or two) carried along and each pixel's error
+// kept; the shares to the rows below are then added for the whole row at once in vectors, in the
+// order a pixel-by-pixel pass adds them.
 template <typename Method>
 void diffuseCarried(const DiffusionRows* job) {
   using namespace engineDiffusion;
   constexpr int rows = Method::rows;
   const int32_t width = job->width, height = job->height;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lanes = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+  // The palette colour of each map cell, read without waiting for the index.
+  uint8_t cellColour[4096 * 4];
+  for (int i = 0; i < 4096; ++i) {
+    const uint8_t* c = job->palette + 3 * job->map[i];
+    cellColour[4 * i] = c[0];
+    cellColour[4 * i + 1] = c[1];
+    cellColour[4 * i + 2] = c[2];
+    cellColour[4 * i + 3] = 0;
+  }
+  // Held in locals: the stores through byte pointers could otherwise alias the job.
+  int16_t* const errors = job->errors;
+  const uint8_t* const map = job->map;
+  const ptrdiff_t outStep = job->outStep;
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* slots[rows];
     for (int i = 0; i < rows; ++i) slots[i] = job->work + size_t((y + i) % rows) * size_t(width) * 4;
     uint8_t* out = job->out + y * job->outStride;
-    auto at = [&](int32_t x) { return x < width ? VectorShares::load4(slots[0] + 4 * x) : zero; };
-    __m128i next[3] = {at(0), at(1), at(2)};  // pixels x, x + 1, x + 2
-    auto pixel = [&](int32_t x, auto checked) {
-      const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(next[0], next[0]));
-      const int index = job->map[mapCell(bytes & 255, (bytes >> 8) & 255, (bytes >> 16) & 255)];
-      out[ptrdiff_t(x) * job->outStep] = uint8_t(index);
-      const __m128i e =
-          _mm_and_si128(_mm_sub_epi16(next[0], VectorShares::load4(job->palette + 3 * index)), lanes);
-      carriedShares<Method, 0>(slots, x, y, width, height, e, next, checked);
-      next[0] = next[1];
-      next[1] = next[2];
-      next[2] = at(x + 3);
-    };
-    const bool below = y + rows - 1 < height;
-    const int32_t inner0 = below ? std::min<int32_t>(2, width) : width;
-    const int32_t inner1 = below ? std::max<int32_t>(inner0, width - 2) : width;
-    int32_t x = 0;
-    for (; x < inner0; ++x) pixel(x, std::true_type{});
-    for (; x < inner1; ++x) pixel(x, std::false_type{});
-    for (; x < width; ++x) pixel(x, std::true_type{});
+    const uint8_t* row = slots[0];
+    CarriedChannels c;
+    for (int p = 0; p < 3; ++p)
+      for (int k = 0; k < 3; ++k) c.v[p][k] = p < width ? row[4 * p + k] : 0;
+    for (int32_t x = 0; x < width; ++x) {
+      const int r = c.v[0][0], g = c.v[0][1], b = c.v[0][2];
+      const uint32_t cell = uint32_t((r >> 4) | (g & 0xF0) | ((b & 0xF0) << 4));  // mapCell
+      *out = map[cell];
+      out += outStep;
+      const uint8_t* colour = cellColour + 4 * cell;
+      const int e[3] = {r - colour[0], g - colour[1], b - colour[2]};
+      int16_t* kept = errors + 4 * (x + 2);
+      kept[0] = int16_t(e[0]);
+      kept[1] = int16_t(e[1]);
+      kept[2] = int16_t(e[2]);
+      alongTheRow<Method>(c, e);
+      const uint8_t* after = row + 4 * (x + 3);
+      for (int k = 0; k < 3; ++k) {
+        c.v[0][k] = c.v[1][k];
+        c.v[1][k] = c.v[2][k];
+        c.v[2][k] = x + 3 < width ? after[k] : 0;
+      }
+    }
+    if (y + 1 < height) rowBelowShares<Method, 1>(slots[1], errors, width);
+    if constexpr (rows > 2)
+      if (y + 2 < height) rowBelowShares<Method, 2>(slots[2], errors, width);
     if (y + rows < height) job->loadRow(job->context, y + rows);
   }
 }

@@ -273,7 +273,7 @@ TEST_F(Kernels, ErrorDiffusionIsTheSameInEverySet) {
   const EngineKernels* const* sets = engineKernelsAvailable(&count);
   for (uint32_t method : {uint32_t(blitBurkes), uint32_t(blitFloydSteinberg), uint32_t(blitStucki)})
     for (int entries : {2, 17, 256})
-      for (int32_t w : {67, 65, 130}) {
+      for (int32_t w : {1, 2, 3, 67, 65, 130}) {
         const int32_t h = 4096 / w + 3;  // above the size searched pixel by pixel
         ImagePtr source = makeImage(w, h, colorModeRgb);
         fillRandom(source.get(), rng);
