@@ -8,11 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "commands/editCommands.h"
 #include "commands/filterRun.h"
 #include "host/hostBlock.h"
 #include "host/pluginStartup.h"
 #include "host/serverInstance.h"
 #include "host/serverRegistry.h"
+#include "shell/clipboard.h"
 #include "tests/commands/canvas/canvasFixture.h"
 
 using namespace canvasTest;
@@ -203,4 +205,46 @@ TEST_F(FilterRun, ASecondRunAndUndoAreRefusedWhileTheServerIsOpen) {
   EXPECT_EQ(objectHasBusyFlags(o, 7), 0);
   EXPECT_EQ(historyUndo(p), 1);
   EXPECT_EQ(samplesOf(o->image), afterFirst);
+}
+
+namespace {
+// What Delete, Copy and Crop did when tried from inside a run (the server's dialog open).
+struct InsideRun {
+  int runs = 0, deleted = -1, copied = -1, cropped = -1;
+  uint32_t count = 0;
+  int32_t width = 0;
+} inside;
+void editFromSetUp(Project* project) {
+  inside.runs++;
+  inside.deleted = objectDeleteUndoable(project, projectGetActiveObject(project));
+  inside.copied = projectCopySelection(frameWindow(), project);
+  const Rect r = {0, 0, 10, 10};
+  inside.cropped = projectCropToRect(project, &r);
+  inside.count = objectListCount(projectGetObjectList(project));
+  inside.width = projectGetWidth(project);
+}
+}  // namespace
+
+TEST_F(FilterRun, DeleteCopyAndCropChangeNothingWhileTheServerIsOpen) {
+  Project* p = openProject(60, 40, colorModeRgb);
+  ASSERT_NE(p, nullptr);
+  Object* o = addObject(p, rasterObject(0, 0, 60, 40, colorModeRgb, 5));
+  fillValue(projectGetSelectionMask(p), 255);
+  projectUpdateSelectionBounds(p);
+  projectSetFlags(p, projectFlagQuickMask);
+  // The first run makes it the last filter; Redo Last runs it again, guarded, with the hook.
+  EXPECT_EQ(filterApply(p, o, filterServer("Tools/One Tile")), 1);
+  filterSetSetUpHook(editFromSetUp);
+  EXPECT_EQ(cmdRedoLastFilter(frameWindow(), 0, 0), 1);
+  filterSetSetUpHook(nullptr);
+  EXPECT_EQ(inside.runs, 1);
+  EXPECT_EQ(inside.deleted, 0);
+  EXPECT_EQ(inside.copied, 0);
+  EXPECT_EQ(inside.cropped, 1);
+  EXPECT_EQ(inside.count, 1u);
+  EXPECT_EQ(inside.width, 60);
+  EXPECT_EQ(objectListGetAt(p->objectList, 0), o);
+  EXPECT_EQ(clipboardGetImage(), nullptr);
+  EXPECT_EQ(historyCount(p), 2u);
+  EXPECT_EQ(wgSeamShownCount(), 0);
 }
