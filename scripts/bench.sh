@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks against their peers (pixman, libvips; installed when missing) without
 # sanitizers, at the program's optimisation level, and prints the goal ratios ("xPeer": the peer's
-# time over ours; "xMemcpy": memcpy of the same bytes over ours); then the goal benchmarks of the
-# i686 build under Wine (no pixman or libvips there: their figures are the native peers' above).
+# time over ours; "xMemcpy": memcpy of the same bytes over ours); then the goal benchmarks as 32-bit
+# code (-m32 -msse2 -mfpmath=sse, the shipped program's instruction set and kernel table) beside the
+# i386 pixman in the same process; then those of the i686 build under Wine (no pixman or libvips
+# there: compare with the 32-bit ratios above).
 # Extra arguments go to both benchmark programs, e.g. --benchmark_filter=blur.
 set -u
 cd "$(dirname "$0")/.."
@@ -11,7 +13,7 @@ ardSetup || { echo "set-up failed"; exit 1; }
 sudo=""
 [ "$(id -u)" = 0 ] || sudo="sudo"
 missing=""
-for p in libpixman-1-dev libvips-dev pkg-config; do
+for p in libpixman-1-dev libpixman-1-dev:i386 libvips-dev pkg-config; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
@@ -26,6 +28,15 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARD_SANITIZE=OFF >
 echo "== native ($(uname -m))"
 build/bench/bench/engineBench "$@"
 status=$?
+
+echo "== 32-bit code natively, i386 pixman side by side"
+if PKG_CONFIG_LIBDIR=/usr/lib/i386-linux-gnu/pkgconfig cmake -S . -B build/bench32 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DARD_NATIVE32=ON -DARD_SANITIZE=OFF >build/bench32.log 2>&1 \
+   && cmake --build build/bench32 -j"${ARD_JOBS:-6}" --target engineBench32 >>build/bench32.log 2>&1; then
+  build/bench32/bench/engineBench32 "$@" || status=1
+else
+  tail -40 build/bench32.log; echo "32-bit benchmark build failed"; status=1
+fi
 
 echo "== i686 under Wine"
 root=$PWD
