@@ -48,6 +48,28 @@
 #define CMPEQ8 _mm_cmpeq_epi8
 #define MOVEMASK8 _mm_movemask_epi8
 #define MOVEMASK_ALL 0xFFFF
+// 16 mask values to 48 bytes, each value three times, without byte shuffles: the values widened to
+// 16-bit lanes, each group of eight lanes put together by the word shuffles, packed back to bytes.
+inline __m128i spreadLow3(__m128i a) {  // lanes 0 0 0 1 1 1 2 2 of a
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi64(a, a), _MM_SHUFFLE(1, 0, 0, 0)),
+                             _MM_SHUFFLE(2, 2, 1, 1));
+}
+inline __m128i spreadMiddle3(__m128i a) {  // lanes 2 3 3 3 4 4 4 5 of a
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 2)), _MM_SHUFFLE(1, 0, 0, 0));
+}
+inline __m128i spreadHigh3(__m128i a) {  // lanes 5 5 6 6 6 7 7 7 of a
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi64(a, a), _MM_SHUFFLE(2, 2, 1, 1)),
+                             _MM_SHUFFLE(3, 3, 3, 2));
+}
+inline void spread3x16(uint8_t* out, const uint8_t* in) {
+  const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i lo = _mm_unpacklo_epi8(m, _mm_setzero_si128()), hi = _mm_unpackhi_epi8(m, _mm_setzero_si128());
+  __m128i* o = reinterpret_cast<__m128i*>(out);
+  _mm_storeu_si128(o, _mm_packus_epi16(spreadLow3(lo), spreadMiddle3(lo)));
+  _mm_storeu_si128(o + 1, _mm_packus_epi16(spreadHigh3(lo), spreadLow3(hi)));
+  _mm_storeu_si128(o + 2, _mm_packus_epi16(spreadMiddle3(hi), spreadHigh3(hi)));
+}
+#define SPREAD3_16 spread3x16
 #define KERNEL_TABLE engineKernelsSse2
 #define KERNEL_NAME "sse2"
 #include "image/kernelsSimdBody.h"
