@@ -20,6 +20,7 @@ enum {
   historyIconCanvas = 427,  // canvas, edit and selection steps
   historyIconFilter = 428,
   historyIconObject = 429,  // object and mask steps
+  historyIconGradient = 459,
   historyIconMagicWand = 461
 };
 

@@ -18,6 +18,7 @@
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
 #include "tools/colorPicker.h"
+#include "tools/dragTools.h"
 #include "tools/paintTool.h"
 #include "tools/selection.h"
 
@@ -505,6 +506,7 @@ LRESULT CALLBACK canvasWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_CANCELMODE:
       paintToolCaptureLost(view);
+      dragToolsCaptureLost(view);
       break;
     case WM_CAPTURECHANGED: {
       // A frame or crop drag whose capture was taken away ends as at the button-up.
@@ -512,7 +514,10 @@ LRESULT CALLBACK canvasWndProc(HWND view, UINT message, WPARAM wParam, LPARAM lP
       if (own && own->transformFrame) transformFrameHandleMessage(own, message, wParam, lParam);
       else if (toolGetCurrent() == toolCrop) cropHandleMouse(view, message, wParam, lParam);
       // A stroke whose capture was taken away ends as if the button went up.
-      if (reinterpret_cast<HWND>(lParam) != view) paintToolCaptureLost(view);
+      if (reinterpret_cast<HWND>(lParam) != view) {
+        paintToolCaptureLost(view);
+        dragToolsCaptureLost(view);
+      }
       // A drag whose capture was taken away ends here, so the pointer is not left confined.
       if (!releasingCapture && reinterpret_cast<HWND>(lParam) != view && (magnifierDragActive || viewDragActive)) {
         ClipCursor(nullptr);

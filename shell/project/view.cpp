@@ -6,6 +6,7 @@
 #include "shell/prefs/rulers.h"
 #include "shell/toolHandlers.h"
 #include "shell/project/viewGeometry.h"
+#include "tools/dragTools.h"
 
 namespace {
 ViewGeometry geometryOf(const Project* p, HWND view) {
@@ -163,6 +164,8 @@ void viewPaint(HWND view) {
   gridDraw(view, dc);
   // A transform in progress draws its frame over the picture.
   if (p->transformFrame) transformFrameHandleMessage(p, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  // A Line or Gradient drag under way keeps its preview over the repainted picture.
+  toolDrawFeedback(p, view, dc);
   EndPaint(view, &ps);
 }
 

@@ -20,6 +20,7 @@
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
 #include "tests/shell/mdiFixture.h"
+#include "tools/dragTools.h"
 #include "tools/fillTool.h"
 #include "tools/fillTools.h"
 #include "wg/shelf.h"
@@ -257,6 +258,201 @@ TEST_F(FillTools, MagicEraserAtOpacityZeroChangesNothing) {
   click(150, 50);
   EXPECT_EQ(1u, steps());
   EXPECT_EQ(maskBefore, bytesOf(mask()));
+}
+
+// A DIB of the view's size in a memory DC: what the preview draws, drawn twice, leaves as it was.
+struct MemoryDib {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr, old = nullptr;
+  uint32_t* bits = nullptr;
+  int w = 0, h = 0;
+  MemoryDib(int width, int height) : w(width), h(height) {
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    dc = CreateCompatibleDC(nullptr);
+    void* p = nullptr;
+    bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<uint32_t*>(p);
+    old = static_cast<HBITMAP>(SelectObject(dc, bitmap));
+    for (int i = 0; i < w * h; ++i) bits[i] = 0x00336699u + uint32_t(i % 7);
+  }
+  ~MemoryDib() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  std::vector<uint32_t> bytes() const {
+    GdiFlush();
+    return std::vector<uint32_t>(bits, bits + w * h);
+  }
+};
+
+TEST_F(FillTools, GradientDragFillsTheObjectAsOneStep) {
+  toolSelect(toolGradient);
+  const std::vector<uint8_t> before = bytesOf(pixels());
+  down(40, 50);
+  move(100, 50);
+  move(180, 50);
+  up(180, 50);
+  ASSERT_EQ(1u, steps());
+  EXPECT_EQ("Gradient", lastTitle());
+  EXPECT_EQ(historyIconGradient, int(historyGetEntry(p, 0)->icon));
+  // Style 1, red to blue: behind the start red, beyond the end blue, at full alpha.
+  EXPECT_EQ((255 * 255) >> 8, at(pixels(), 0, 5, 40));
+  EXPECT_EQ(0, at(pixels(), 2, 5, 40));
+  // Entry 255 lies at 255 / 256 of the ramp: blue 254, mixed at alpha 255.
+  EXPECT_EQ(0, at(pixels(), 0, 199, 99));
+  EXPECT_EQ((254 * 255) >> 8, at(pixels(), 2, 199, 99));
+  EXPECT_GT(at(pixels(), 0, 90, 0), 100);
+  EXPECT_GT(at(pixels(), 2, 90, 0), 100);
+  const std::vector<uint8_t> filled = bytesOf(pixels());
+  historyUndo(p);
+  EXPECT_EQ(before, bytesOf(pixels()));
+  historyRedo(p);
+  EXPECT_EQ(filled, bytesOf(pixels()));
+  // Radial from the object's centre: the start point takes the first colour.
+  gradientSetShape(1);
+  down(120, 60);
+  move(150, 60);
+  up(150, 60);
+  EXPECT_EQ(2u, steps());
+  EXPECT_EQ((255 * 255) >> 8, at(pixels(), 0, 100, 50));
+  EXPECT_EQ((254 * 255) >> 8, at(pixels(), 2, 0, 0));
+}
+
+TEST_F(FillTools, GradientAndLineNeedTheirOwnButtonDown) {
+  const std::vector<uint8_t> before = bytesOf(pixels());
+  for (int32_t tool : {int32_t(toolGradient), int32_t(toolLine)}) {
+    toolSelect(tool);
+    move(60, 60);
+    up(90, 60);
+    EXPECT_EQ(0u, steps()) << tool;
+    // A lost capture ends the drag: the button-up that follows changes nothing.
+    down(40, 40);
+    move(120, 70);
+    SendMessageA(view, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(frame));
+    up(120, 70);
+    EXPECT_EQ(0u, steps()) << tool;
+    down(40, 40);
+    move(120, 70);
+    SendMessageA(view, WM_CANCELMODE, 0, 0);
+    up(120, 70);
+    EXPECT_EQ(0u, steps()) << tool;
+    EXPECT_EQ(before, bytesOf(pixels()));
+  }
+}
+
+TEST_F(FillTools, GradientUnderQuickMaskStaysInTheSelection) {
+  // A selection from canvas (0, 0) to (60, 40): the object starts at (20, 10).
+  Image* selection = projectGetSelectionMask(p);
+  ASSERT_NE(nullptr, selection);
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 60; ++x) at(selection, 0, x, y) = x < 40 ? 255 : 0;
+  p->flags |= projectFlagSelection | projectFlagQuickMask;
+  projectUpdateSelectionBounds(p);
+  toolSelect(toolGradient);
+  const std::vector<uint8_t> before = bytesOf(pixels());
+  down(20, 20);
+  move(60, 20);
+  up(60, 20);
+  ASSERT_EQ(1u, steps());
+  // Under mask 255 (canvas x < 40, y < 40) the colour comes in; elsewhere nothing changes.
+  EXPECT_NE(0, at(pixels(), 0, 5, 5));
+  const std::vector<uint8_t> filled = bytesOf(pixels());
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 200; ++x) {
+      const bool selected = x + 20 < 40 && y + 10 < 40;
+      if (selected) continue;
+      for (int k = 0; k < 3; ++k) ASSERT_EQ(at(objectGetImage(object), k, x, y), x < 100 ? 0 : 100) << x << "," << y;
+    }
+  historyUndo(p);
+  EXPECT_EQ(before, bytesOf(pixels()));
+  historyRedo(p);
+  EXPECT_EQ(filled, bytesOf(pixels()));
+}
+
+TEST_F(FillTools, GradientAndLineAllocationFailureLeavesNoStep) {
+  const std::vector<uint8_t> before = bytesOf(pixels());
+  for (int32_t tool : {int32_t(toolGradient), int32_t(toolLine)})
+    for (int64_t allowed : {0, 1}) {
+      toolSelect(tool);
+      wgSeamClear();
+      wgSeamAnswer(1);
+      down(40, 50);
+      move(100, 60);
+      imageFailAllocationsAfter(allowed);
+      up(100, 60);
+      imageFailAllocationsAfter(-1);
+      EXPECT_EQ(0u, steps()) << tool << " " << allowed;
+      ASSERT_EQ(1, wgSeamShownCount()) << tool << " " << allowed;
+      EXPECT_STREQ("Not enough memory!", wgSeamShownAt(0).text);
+      EXPECT_EQ(before, bytesOf(pixels()));
+    }
+}
+
+TEST_F(FillTools, LineDrawsTheOutlineAsOneStep) {
+  toolSelect(toolLine);
+  lineSetWidth(4);
+  lineSetArrows(0, 0);
+  lineSetOpacity(255);
+  const std::vector<uint8_t> before = bytesOf(pixels());
+  // A click draws nothing.
+  click(40, 50);
+  EXPECT_EQ(0u, steps());
+  down(30, 50);
+  move(50, 50);
+  move(70, 50);
+  up(70, 50);
+  ASSERT_EQ(1u, steps());
+  EXPECT_EQ("Line", lastTitle());
+  int changed = 0;
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 200; ++x)
+      if (at(pixels(), 0, x, y) == 255 && at(pixels(), 1, x, y) == 0) ++changed;
+  EXPECT_EQ(160, changed);
+  EXPECT_EQ(255, at(pixels(), 0, 10, 38));
+  EXPECT_EQ(0, at(pixels(), 0, 10, 37));
+  historyUndo(p);
+  EXPECT_EQ(before, bytesOf(pixels()));
+  // With the tail a head is drawn at the end point.
+  historyRedo(p);
+  lineSetWidth(8);
+  lineSetArrows(0, 1);
+  down(30, 80);
+  move(150, 80);
+  up(150, 80);
+  EXPECT_EQ(2u, steps());
+  // Object (100, 63) lies in the arrowhead only, beyond the line's half width.
+  EXPECT_EQ(255, at(pixels(), 0, 100, 63));
+  EXPECT_EQ(0, at(pixels(), 1, 100, 63));
+  EXPECT_EQ(0, at(pixels(), 0, 80, 63));
+}
+
+TEST_F(FillTools, PreviewDrawnTwiceRestoresTheView) {
+  MemoryDib dib(400, 300);
+  const std::vector<uint32_t> clean = dib.bytes();
+  for (int32_t tool : {int32_t(toolGradient), int32_t(toolLine)})
+    for (int arrows = 0; arrows < 4; ++arrows) {
+      toolSelect(tool);
+      lineSetArrows(arrows & 1, arrows >> 1);
+      down(40, 40);
+      move(150, 90);
+      EXPECT_EQ(1, toolDrawFeedback(p, view, dib.dc));
+      EXPECT_NE(clean, dib.bytes()) << tool;
+      toolDrawFeedback(p, view, dib.dc);
+      EXPECT_EQ(clean, dib.bytes()) << tool << " " << arrows;
+      SendMessageA(view, WM_CANCELMODE, 0, 0);
+      // No drag: nothing is drawn.
+      toolDrawFeedback(p, view, dib.dc);
+      EXPECT_EQ(clean, dib.bytes());
+    }
+  toolSelect(toolPaintCan);
+  EXPECT_EQ(1, toolDrawFeedback(p, view, dib.dc));
+  EXPECT_EQ(clean, dib.bytes());
 }
 
 }  // namespace

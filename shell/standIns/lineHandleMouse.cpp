@@ -1,4 +1,0 @@
-// Until the tool is built: its mouse messages arrive and change nothing.
-#include "shell/toolHandlers.h"
-
-LRESULT lineHandleMouse(HWND, UINT, WPARAM, LPARAM) { return 0; }
