@@ -1,12 +1,15 @@
 // The program started from a copy of its folder: the user makes a new project, adds a white object
 // through Object > Create > New Object..., drags a marquee over part of it, cuts, pastes, pastes
 // into the selection, clears and undoes the clear, copies and pastes again, crops to the selection
-// and saves; the project read back holds what each command made.
+// and saves; and, in a second run, duplicates an object, moves the copy by the arrow keys, deletes,
+// undoes and redoes, sets the undo levels, merges and flushes the history. The projects read back
+// hold what each command made.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "host/files/projectFormat.h"
@@ -32,6 +35,43 @@ int countValue(const Image* image, uint8_t value) {
 
 std::string nameOf(const Object* o) { return o ? o->name : ""; }
 
+// Keys pressed together, as the keyboard sends them: down in order, up in reverse.
+void keys(std::initializer_list<BYTE> list) {
+  for (BYTE k : list) keybd_event(k, 0, 0, 0);
+  for (auto it = list.end(); it != list.begin();) keybd_event(*--it, 0, KEYEVENTF_KEYUP, 0);
+  programSettle();
+}
+
+// Waits for the dialog or message box whose caption holds the text and presses the button.
+bool answer(ProgramRun* run, const char* caption, int button) {
+  HWND dialog = programWaitFor(run, "#32770", caption, 10000);
+  if (!dialog) return false;
+  programSettle();
+  PostMessageA(dialog, WM_COMMAND, button, 0);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(100);
+  programSettle();
+  return !IsWindow(dialog);
+}
+
+// Object > Create > New Object... with the name and size typed in, then OK.
+bool newObject(ProgramRun* run, const char* name, const char* width, const char* height) {
+  PostMessageA(run->frame, WM_COMMAND, commandNewObject, 0);
+  HWND dialog = programWaitFor(run, nullptr, "New Object...", 10000);
+  if (!dialog) return false;
+  programSettle();
+  HWND fields[3] = {programWaitForControl(run, 2048), programWaitForControl(run, 2049),
+                    programWaitForControl(run, 2050)};
+  if (!fields[0] || !fields[1] || !fields[2]) return false;
+  programType(fields[0], name);
+  programType(fields[1], width);
+  programType(fields[2], height);
+  programSettle();
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(100);
+  programSettle();
+  return !IsWindow(dialog);
+}
+
 }  // namespace
 
 TEST(EditProgram, NewObjectCutPastePasteIntoClearCopyAndCropAreSaved) {
@@ -42,22 +82,7 @@ TEST(EditProgram, NewObjectCutPastePasteIntoClearCopyAndCropAreSaved) {
   ASSERT_NE(view, nullptr);
 
   // Object > Create > New Object...: "Patch", 400 x 400, the first colour (white), centred.
-  PostMessageA(run.frame, WM_COMMAND, commandNewObject, 0);
-  HWND dialog = programWaitFor(&run, nullptr, "New Object...", 10000);
-  ASSERT_NE(dialog, nullptr);
-  programSettle();
-  HWND name = programWaitForControl(&run, 2048);
-  HWND width = programWaitForControl(&run, 2049);
-  HWND height = programWaitForControl(&run, 2050);
-  ASSERT_TRUE(name && width && height);
-  programType(name, "Patch");
-  programType(width, "400");
-  programType(height, "400");
-  programSettle();
-  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(100);
-  ASSERT_FALSE(IsWindow(dialog));
-  programSettle();
+  ASSERT_TRUE(newObject(&run, "Patch", "400", "400"));
 
   // The marquee over the upper left of the view: part of the object, part of the black canvas.
   programCommand(&run, commandToolMarquee);
@@ -121,5 +146,65 @@ TEST(EditProgram, NewObjectCutPastePasteIntoClearCopyAndCropAreSaved) {
   EXPECT_TRUE(objectHasFlags(into, objectFlagLayerMask));
   EXPECT_EQ(countValue(into->layerMask, 255), w * h);
   EXPECT_EQ(objectListGetAt(content.objects, 2)->layerMask, nullptr);
+  projectFormatFreeObjects(content.objects, nullptr);
+}
+
+TEST(EditProgram, DuplicateArrowKeysDeleteUndoRedoLevelsMergeAndFlushAreSaved) {
+  ProgramRun run;
+  ASSERT_TRUE(programStart(&run, fixtureRoot(), "history"));
+  const std::string saved = run.folder + "\\history.kvr";
+  HWND view = programNewProject(&run);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(newObject(&run, "Box", "100", "100"));
+
+  // Duplicate... proposes "Box copy"; OK puts the copy on top.
+  programCommand(&run, commandDuplicateObject);
+  ASSERT_TRUE(answer(&run, "Duplicate Object", IDOK));
+  // Shift+Right twice and Down move the copy by (20, 1), one step a key.
+  SetForegroundWindow(run.screen);
+  programSettle();
+  keys({VK_SHIFT, VK_RIGHT});
+  keys({VK_SHIFT, VK_RIGHT});
+  keys({VK_DOWN});
+  // Delete, Undo, Redo, Undo: the copy is back.
+  programCommand(&run, commandDeleteObject);
+  programCommand(&run, commandUndo);
+  programCommand(&run, commandRedo);
+  programCommand(&run, commandUndo);
+  // Levels: 5 steps kept; Merge Visible names itself.
+  programCommand(&run, commandUndoLevels);
+  HWND levels = programWaitFor(&run, nullptr, "Undo/Redo Levels", 10000);
+  ASSERT_NE(levels, nullptr);
+  HWND field = programWaitForControl(&run, 1365);
+  ASSERT_NE(field, nullptr);
+  programType(field, "5");
+  programSettle();
+  PostMessageA(levels, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && IsWindow(levels); ++i) Sleep(100);
+  ASSERT_FALSE(IsWindow(levels));
+  programCommand(&run, commandMergeVisible);
+  ASSERT_TRUE(answer(&run, "Ardentia", IDOK));
+  // Flush asks; Yes empties the history, so the last Undo finds nothing to take back.
+  programCommand(&run, commandFlushUndoRedoHistory);
+  ASSERT_TRUE(answer(&run, "Ardentia", IDYES));
+  programCommand(&run, commandUndo);
+  ASSERT_TRUE(programSaveThrough(&run, commandSaveProject, saved));
+  EXPECT_EQ(programClose(&run), 0u);
+
+  ProjectFileContent content = {};
+  uint32_t error = 0;
+  ASSERT_EQ(1, projectFormatRead(saved.c_str(), nullptr, &content, &error)) << error;
+  ASSERT_EQ(objectListCount(content.objects), 3u);
+  Object* box = objectListGetAt(content.objects, 1);
+  Object* copy = objectListGetAt(content.objects, 2);
+  EXPECT_EQ(nameOf(box), "Box");
+  EXPECT_EQ(nameOf(copy), "Box copy");
+  EXPECT_EQ(box->x, 350);
+  EXPECT_EQ(box->y, 350);
+  EXPECT_EQ(copy->x, 370);
+  EXPECT_EQ(copy->y, 351);
+  ASSERT_EQ(copy->image->width, 100);
+  EXPECT_EQ(countValue(copy->mask, 255), 100 * 100);
+  EXPECT_EQ(sampleOf(copy->image, 0, 50, 50), 255);
   projectFormatFreeObjects(content.objects, nullptr);
 }
