@@ -324,6 +324,8 @@ int startupRun(HINSTANCE instance) {
   // 22: the shelves, before the palettes: the Brush Shelf palette adopts them.
   brushShelfCreate();
   penShelfCreate();
+  // The tools' first values, before the Tool Options panels pass theirs (the Gradient's colours).
+  toolsInitDefaults();
   // 18, 19, 23, 24: the status bar, the docks, the palettes and the tear-off menus.
   frameChromeCreate(instance);
   // The current brush.
@@ -331,7 +333,6 @@ int startupRun(HINSTANCE instance) {
   COLORREF light = wgGetSysColor(COLOR_3DLIGHT);
   brushSetPreviewGrey((GetRValue(light) + GetGValue(light) + GetBValue(light)) / 3);
   brushInit();
-  toolsInitDefaults();
   // The Brush Editor was made before the brush had its first values.
   brushEditorRefresh();
   // 25, 26.
