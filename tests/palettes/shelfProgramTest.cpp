@@ -70,7 +70,10 @@ TEST(ShelfProgram, NewSwatchAndNewBrushAreSavedInShelfFiles) {
 
   // The Brush Editor's diameter 77, then the Brush Shelf's Options > "New Brush..." (first row)
   // and "Save Brushes..." (the sixth, after a separator).
-  HWND diameter = programWaitForControl(&run, 2052);
+  // The Tool Options panels have fields of that id too.
+  HWND editor = programWaitFor(&run, nullptr, "Brush Editor", 10000);
+  ASSERT_NE(editor, nullptr);
+  HWND diameter = programControlIn(editor, 2052);
   ASSERT_NE(diameter, nullptr);
   programType(diameter, "77");
   programSettle();

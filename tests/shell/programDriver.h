@@ -255,6 +255,25 @@ inline HWND programWaitForControl(const ProgramRun* run, int id, const char* tex
   return nullptr;
 }
 
+struct ProgramChildSearch {
+  int id;
+  HWND found;
+};
+
+inline BOOL CALLBACK programSearchChildId(HWND window, LPARAM param) {
+  ProgramChildSearch* s = reinterpret_cast<ProgramChildSearch*>(param);
+  if (GetDlgCtrlID(window) != s->id || !IsWindowVisible(window)) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+
+// A visible control with the id anywhere inside the window (palettes share control ids).
+inline HWND programControlIn(HWND window, int id) {
+  ProgramChildSearch s = {id, nullptr};
+  EnumChildWindows(window, programSearchChildId, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
 inline std::string programTextOf(HWND window) {
   char text[256] = {};
   SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));

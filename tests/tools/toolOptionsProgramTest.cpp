@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,55 +18,6 @@
 namespace {
 
 std::string fixtureRoot() { return programFolder() + "\\..\\tests\\toolOptionsProgramFixtures"; }
-
-struct ControlSearch {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK findVisibleControl(HWND window, LPARAM param) {
-  ControlSearch* s = reinterpret_cast<ControlSearch*>(param);
-  if (GetDlgCtrlID(window) != s->id || !IsWindowVisible(window)) return TRUE;
-  s->found = window;
-  return FALSE;
-}
-
-// A visible control with the id somewhere inside the window.
-HWND controlIn(HWND window, int id) {
-  ControlSearch s = {id, nullptr};
-  EnumChildWindows(window, findVisibleControl, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-// A click of the mouse on a window of the program at a point of its client area.
-void clickAt(HWND window, int x, int y) {
-  PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-  PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-  programSettle();
-}
-
-struct TopSearch {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK findTopDialog(HWND window, LPARAM param) {
-  TopSearch* s = reinterpret_cast<TopSearch*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  char cls[64] = "";
-  GetClassNameA(window, cls, sizeof cls);
-  if (pid != s->pid || !IsWindowVisible(window) || std::strcmp(cls, "#32770") != 0) return TRUE;
-  s->found = window;
-  return FALSE;
-}
-
-HWND topDialog(DWORD pid) {
-  TopSearch s = {pid, nullptr};
-  EnumWindows(findTopDialog, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
 
 uint8_t redAt(const Image* image, int32_t x, int32_t y) {
   return image->channels[0].firstSample[y * imageChannelStride(image, 0) + x * 3];
@@ -94,14 +44,12 @@ TEST(ToolOptionsProgram, ABlendModeChosenInThePanelPaintsTheNextStroke) {
   viewDrag(view, {cx - 150, cy}, {cx + 150, cy}, 30);
 
   // The blend button's menu, and its "Difference" row (Normal, a separator, Add, Substract, Difference).
-  HWND blend = controlIn(palette, 1547);
+  HWND blend = programControlIn(palette, 1547);
   ASSERT_NE(blend, nullptr);
   PostMessageA(blend, BM_CLICK, 0, 0);
-  // The toolkit's popup is a top-level dialog window of its own.
-  HWND menu = nullptr;
-  for (int i = 0; i < 50 && !menu; ++i, Sleep(100)) menu = topDialog(run.pid);
+  HWND menu = programWaitForPopup(&run);
   ASSERT_NE(menu, nullptr);
-  clickAt(menu, 20, 4 * 18 + 1 + 9);
+  programPopupChoose(menu, 4);
   for (int i = 0; i < 50 && IsWindow(menu) && IsWindowVisible(menu); ++i) Sleep(100);
   char text[64] = "";
   GetWindowTextA(blend, text, sizeof text);
