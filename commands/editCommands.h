@@ -43,6 +43,10 @@ Object* pasteFromClipboard(Project* project);
 // Quick Mask and when the layer mask cannot be made (the pasted object is taken back).
 int projectPasteIntoSelection(Project* project);
 
+// The blend-mode popup of the Fill, Stroke and New Object dialogs: the items of menu 346 with its
+// separators, from the one table; the caller destroys it.
+HMENU blendMenuPopupCreate();
+
 // Object > Create > New Object...
 enum {
   newObjectContentsBackground = 28664,

@@ -44,18 +44,6 @@ const ContentsItem contentsItems[] = {{newObjectContentsTransparent, "Transparen
                                       {newObjectContentsForeground, "Foreground Color"},
                                       {newObjectContentsBackground, "Background Color"}};
 
-// The blend-mode popup: the items of menu 346 with its separators, from the one table.
-HMENU blendMenuCreate() {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return nullptr;
-  const BlendMenuEntry* e = blendMenuEntries();
-  for (uint32_t i = 0; i < blendMenuItemCount; ++i) {
-    AppendMenuA(menu, MF_STRING, e[i].command, e[i].text);
-    if (i == 0 || i == 5 || i == 10) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  }
-  return menu;
-}
-
 void destroyMenus() {
   if (settings.blendMenu) DestroyMenu(settings.blendMenu);
   if (settings.contentsMenu) DestroyMenu(settings.contentsMenu);
@@ -105,7 +93,7 @@ LRESULT CALLBACK newObjectDialogProc(HWND dialog, UINT message, WPARAM wParam, L
   switch (message) {
     case WM_INITDIALOG: {
       destroyMenus();
-      settings.blendMenu = blendMenuCreate();
+      settings.blendMenu = blendMenuPopupCreate();
       settings.contentsMenu = CreatePopupMenu();
       for (const ContentsItem& c : contentsItems) AppendMenuA(settings.contentsMenu, MF_STRING, c.id, c.text);
       createControls(dialog);
@@ -178,6 +166,18 @@ int readUnsigned(const char* text, uint32_t* out) {
 }
 
 }  // namespace
+
+// The blend-mode popup: the items of menu 346 with its separators, from the one table.
+HMENU blendMenuPopupCreate() {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return nullptr;
+  const BlendMenuEntry* e = blendMenuEntries();
+  for (uint32_t i = 0; i < blendMenuItemCount; ++i) {
+    AppendMenuA(menu, MF_STRING, e[i].command, e[i].text);
+    if (i == 0 || i == 5 || i == 10) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  }
+  return menu;
+}
 
 NewObjectSettings* newObjectGetSettings() { return &settings; }
 

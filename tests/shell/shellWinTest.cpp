@@ -74,9 +74,9 @@ TEST(ShellResources, MenusMatchTheTable) {
   std::set<int> menus;
   for (int i = 0; i < menuLayoutItemCount; ++i) menus.insert(menuLayoutItems[i].menu);
   // 101, 397, the Info Box's 398, the checker sizes 405, the blend menu 346, the Tool Options panels'
-  // twelve, the Brush Editor's 439 and 440, the shelves' five, the nine context menus and the Colour
-  // Picker's 488.
-  EXPECT_EQ(menus.size(), 34u);
+  // twelve, the Brush Editor's 439 and 440, the shelves' five, the nine context menus, the Colour
+  // Picker's 488 and the Stroke locations 432.
+  EXPECT_EQ(menus.size(), 35u);
   for (int menuId : menus) {
     HMENU menu = LoadMenuA(self(), MAKEINTRESOURCEA(menuId));
     ASSERT_NE(menu, nullptr) << menuId;
