@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/files/projectFormat.h"
@@ -17,15 +18,51 @@ namespace {
 
 std::string fixtureRoot() { return programFolder() + "\\..\\tests\\maskMenuProgramFixtures"; }
 
-// Waits for a top-level dialog of the program with the caption and presses the button.
+// Waits for a dialog of the program with the caption and presses the button.
 bool answerDialog(ProgramRun* run, const char* caption, int button, int field = 0, const char* text = nullptr) {
-  HWND dialog = programWaitFor(run, nullptr, caption, 10000);
+  HWND dialog = programWaitFor(run, "#32770", caption, 10000);
   if (!dialog) return false;
   programSettle();
   if (field) SetDlgItemTextA(dialog, field, text);
   PostMessageA(dialog, WM_COMMAND, button, 0);
   programSettle();
   return true;
+}
+
+struct BoxSearch {
+  DWORD pid;
+  const char* caption;
+  HWND found;
+};
+
+BOOL CALLBACK findBox(HWND window, LPARAM param) {
+  BoxSearch* s = reinterpret_cast<BoxSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char cls[64] = "", text[128] = "";
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, text, sizeof text);
+  if (pid == s->pid && IsWindowVisible(window) && !std::strcmp(cls, "#32770") && !std::strcmp(text, s->caption)) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A message box of the program: a top-level dialog whose caption is exactly the text.
+bool answerBox(ProgramRun* run, const char* caption, int button) {
+  for (int i = 0; i < 100; ++i) {
+    BoxSearch s = {run->pid, caption, nullptr};
+    EnumWindows(findBox, reinterpret_cast<LPARAM>(&s));
+    if (s.found) {
+      programSettle();
+      PostMessageA(s.found, WM_COMMAND, button, 0);
+      programSettle();
+      return true;
+    }
+    Sleep(100);
+  }
+  return false;
 }
 
 uint8_t redAt(const Image* image, int32_t x, int32_t y) {
@@ -101,5 +138,55 @@ TEST(MaskMenuProgram, MaskMenuSelectionsShowInTheViewAndLeaveThePixels) {
     }
   EXPECT_GT(stroke, 500);
   EXPECT_EQ(outside, 0);
+  projectFormatFreeObjects(content.objects, nullptr);
+}
+
+TEST(MaskMenuProgram, FillStrokeAMaskAppliedAndAMatteRemovedAreSaved) {
+  ProgramRun run;
+  ASSERT_TRUE(programStart(&run, fixtureRoot(), "fill"));
+  const std::string saved = run.folder + "\\filled.kvr";
+  HWND view = programNewProject(&run);
+  ASSERT_NE(view, nullptr);
+  RECT r;
+  GetClientRect(view, &r);
+  const int x0 = r.right / 4, y0 = r.bottom / 4, x1 = r.right / 2, y1 = r.bottom / 2;
+
+  // The marquee, then Edit > Fill... with the first colour (white) and Edit > Stroke.. (8 pixels,
+  // centred on the edge).
+  programCommand(&run, commandToolMarquee);
+  viewDrag(view, {x0, y0}, {x1, y1});
+  PostMessageA(run.frame, WM_COMMAND, commandFill, 0);
+  ASSERT_TRUE(answerDialog(&run, "Fill...", IDOK));
+  PostMessageA(run.frame, WM_COMMAND, commandStroke, 0);
+  ASSERT_TRUE(answerDialog(&run, "Stroke...", IDOK));
+  // Object > Add Mask > Hide Selection, then Remove Mask applying it: the filled square becomes
+  // transparent; Remove Black Matte then clears the pixels that are fully transparent.
+  programCommand(&run, commandHideSelection);
+  PostMessageA(run.frame, WM_COMMAND, commandRemoveMask, 0);
+  ASSERT_TRUE(answerBox(&run, "Ardentia", IDYES));
+  programCommand(&run, commandRemoveBlackMatte);
+
+  ASSERT_TRUE(programSaveThrough(&run, commandSaveProject, saved));
+  EXPECT_EQ(programClose(&run), 0u);
+
+  ProjectFileContent content = {};
+  uint32_t error = 0;
+  ASSERT_EQ(1, projectFormatRead(saved.c_str(), nullptr, &content, &error)) << error;
+  Object* o = objectListGetFirst(content.objects);
+  ASSERT_NE(o, nullptr);
+  const Image* image = objectGetImage(o);
+  const Image* mask = objectGetMask(o);
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(mask, nullptr);
+  const int32_t my = (y0 + y1) / 2;
+  // Inside the square: hidden by the applied mask, and black once the matte was removed.
+  EXPECT_EQ(redAt(mask, (x0 + x1) / 2, my), 0);
+  EXPECT_EQ(redAt(image, (x0 + x1) / 2, my), 0);
+  // Just outside its left edge: the outer half of the stroke, white and opaque.
+  EXPECT_EQ(redAt(image, x0 - 2, my), 255);
+  EXPECT_EQ(redAt(mask, x0 - 2, my), 255);
+  // Farther out: the black canvas, untouched.
+  EXPECT_EQ(redAt(image, x0 - 12, my), 0);
+  EXPECT_EQ(redAt(mask, x0 - 12, my), 255);
   projectFormatFreeObjects(content.objects, nullptr);
 }
