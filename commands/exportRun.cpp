@@ -113,12 +113,13 @@ uint32_t PLUGIN_CALL exportReadComposite(void* context, void* target, int32_t x,
   const int32_t tw = run->strip->width, th = run->strip->height;
   static const uint8_t white[3] = {255, 255, 255};
   ObjectList* list = projectGetObjectList(run->project);
+  const int64_t canvasWidth = projectGetWidth(run->project), canvasHeight = projectGetHeight(run->project);
   for (int32_t row = 0; row < height; row += th)
     for (int32_t column = 0; column < width; column += tw) {
       const int64_t px = cx + column, py = cy + row;
-      // Pieces that lie beyond the 32-bit canvas range see no object: they stay white.
+      // A piece wholly outside the canvas stays white (and far-off corners never reach the compositor).
       imageFillColor(run->strip, white, colorModeRgb);
-      if (px >= INT32_MIN && px <= INT32_MAX && py >= INT32_MIN && py <= INT32_MAX) {
+      if (px + tw > 0 && px < canvasWidth && py + th > 0 && py < canvasHeight) {
         // Pixel-filter objects render into shared tile images: composite under the render lock.
         projectRenderLock(run->project);
         objectListRender(run->strip, (int32_t)px, (int32_t)py, list, objectFlagVisible);

@@ -1,6 +1,7 @@
 // Test servers of the export, print, import and Save Image runs, chosen by name:
 //   ImageExporter "Reader" and "Printer": read the whole canvas in one request and the opacity
-//     source, write both to "<library>.dump", report progress; "Decline" answers 0 to the set-up.
+//     source, write both to "<library>.dump", report progress; "Decline" answers 0 to the set-up;
+//     "Hostile Reader" reads with rectangles reaching outside its image and the canvas (dumped too).
 //   ImageImporter "Three": three 5 x 3 RGB pictures, never the no-more bit; "Until Done": count 0,
 //     two grey pictures, then the bit; "Skip": count 2, the first answered 5; "Cancel": set-up 0;
 //     "Hostile": bad modes and sizes, then a bitmap, a palette and a CIE Lab picture, with class-data
@@ -24,6 +25,7 @@ struct Server {
 
 const Server servers[] = {
     {"ImageExporter", "Reader"},   {"ImageExporter", "Printer"}, {"ImageExporter", "Decline"},
+    {"ImageExporter", "Hostile Reader"},
     {"ImageImporter", "Three"},    {"ImageImporter", "Until Done"}, {"ImageImporter", "Skip"},
     {"ImageImporter", "Cancel"},   {"ImageImporter", "Hostile"}, {"ImageSaver", "Broken"},
 };
@@ -98,6 +100,37 @@ void exportCanvas(ExportParams* p) {
   }
   images->imageFree(color);
   images->imageFree(opacity);
+}
+
+// An 8 x 2 image of 7s read into with rectangles past its edges and far outside the canvas.
+void exportHostile(ExportParams* p) {
+  HostBlock* block = p->hostBlock;
+  const ImageSourceSuite* sources = block->imageSourceSuite;
+  uint32_t mode = 0;
+  sources->getMode(p->color, &mode);
+  struct Image* image = block->imageSuite->imageCreate(8, 2, (int32_t)mode);
+  if (!image) return;
+  const uint8_t seven[4] = {7, 7, 7, 7};
+  for (int k = 0; k < image->channelCount; ++k)
+    for (int32_t y = 0; y < 2; ++y)
+      for (int32_t x = 0; x < 8; ++x) {
+        const ImageChannel& c = image->channels[k];
+        c.firstSample[y * (image->width * c.pixelStep + c.rowSkip) + x * c.pixelStep] = seven[k];
+      }
+  sources->readRect(image, -5, 0, 10, 1, p->color, 3, 2);
+  sources->readRect(image, 6, 1, 0x7FFFFFFF, 0x7FFFFFFF, p->color, 0, 0);
+  sources->readRect(image, 0, 1, 2, 1, p->color, (int32_t)0x80000000, 0x7FFFFFFF);
+  sources->readRect(image, 2, 1, -3, 5, p->color, 0, 0);
+  sources->readRect(image, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF, p->color, 0, 0);
+  sources->readRect(image, 3, 1, 2, 1, p->opacity, 0, 0);
+  sources->readRect(image, -0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, p->opacity, 0, 0);
+  char path[MAX_PATH + 16];
+  std::snprintf(path, sizeof path, "%s.dump", library());
+  if (FILE* file = std::fopen(path, "wb")) {
+    dumpImage(file, image);
+    std::fclose(file);
+  }
+  block->imageSuite->imageFree(image);
 }
 
 // The pictures of the importers: a mode and size per call, 0 mode for no more.
@@ -225,7 +258,10 @@ uint32_t serverMessage(int index, uint32_t message, void* param, uint32_t* insta
       if (p->reserved[0]) logLine("path %s", reinterpret_cast<const char*>((uintptr_t)p->reserved[0]));
       return 0;
     case serverClassMessage(2):
-      if (!std::strcmp(s.className, "ImageExporter")) exportCanvas(p);
+      if (!std::strcmp(s.name, "Hostile Reader"))
+        exportHostile(p);
+      else if (!std::strcmp(s.className, "ImageExporter"))
+        exportCanvas(p);
       return 0;
     default:
       return 0;
@@ -238,7 +274,7 @@ uint32_t PLUGIN_CALL entry(ServerInstance*, uint32_t message, void* param, uint3
 }
 
 const ServerMessageEntry entries[serverCount] = {entry<0>, entry<1>, entry<2>, entry<3>, entry<4>,
-                                                 entry<5>, entry<6>, entry<7>, entry<8>};
+                                                 entry<5>, entry<6>, entry<7>, entry<8>, entry<9>};
 
 }  // namespace
 

@@ -247,15 +247,43 @@ TEST_F(ExchangeRun, ADeclinedSetUpGetsOnlyOpenSetUpAndClose) {
   EXPECT_FALSE(fileThere(dumpPath()));
 }
 
+TEST_F(ExchangeRun, ReadsPastTheDestinationOrFarOutsideTheCanvasStayInside) {
+  Project* p = openProject(20, 10, colorModeRgb);
+  ASSERT_NE(p, nullptr);
+  Object* o = addObject(p, rasterObject(0, 0, 20, 10, colorModeRgb, 4));
+  EXPECT_EQ(exportRun(frameWindow(), serverFind("ImageExporter", "Hostile Reader"), p), 1);
+  std::vector<Dumped> dump = readDump();
+  ASSERT_EQ(dump.size(), 1u);
+  ASSERT_EQ(dump[0].samples.size(), 8u * 2 * 3);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    auto at = [&](int x, int y) { return int(dump[0].samples[(size_t(k) * 2 + y) * 8 + x]); };
+    auto canvas = [&](int x, int y) { return int(sampleAt(o->image, k, x, y)); };
+    // Row 0: canvas (8..12, 2) from a rectangle starting left of the image; the rest untouched.
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(at(x, 0), canvas(8 + x, 2)) << x;
+    for (int x = 5; x < 8; ++x) EXPECT_EQ(at(x, 0), 7) << x;
+    // Row 1: white far outside the canvas, untouched for a negative size, opaque from the opacity
+    // source, and canvas (0..1, 0) from a huge rectangle cut at the image's edge.
+    EXPECT_EQ(at(0, 1), 255);
+    EXPECT_EQ(at(1, 1), 255);
+    EXPECT_EQ(at(2, 1), 7);
+    EXPECT_EQ(at(3, 1), 255);
+    EXPECT_EQ(at(4, 1), 255);
+    EXPECT_EQ(at(5, 1), 7);
+    EXPECT_EQ(at(6, 1), canvas(0, 0));
+    EXPECT_EQ(at(7, 1), canvas(1, 0));
+  }
+}
+
 TEST_F(ExchangeRun, ExportItemsPrintAndTheirRefusals) {
   Project* p = threeObjectCanvas(colorModeRgb, 60, 20);
   ASSERT_NE(p, nullptr);
-  // Exporters in name order: Decline, Printer, Reader.
-  EXPECT_EQ(cmdExport(frameWindow(), exportMenuFirstId + 2, 0), 1);
+  // Exporters in name order: Decline, Hostile Reader, Printer, Reader.
+  EXPECT_EQ(cmdExport(frameWindow(), exportMenuFirstId + 3, 0), 1);
   EXPECT_EQ(messagesOf(readFile(logPath()), "Reader").size(), 5u);
   // Past the last server.
   wgSeamAnswer(IDOK);
-  EXPECT_EQ(cmdExport(frameWindow(), exportMenuFirstId + 3, 0), 1);
+  EXPECT_EQ(cmdExport(frameWindow(), exportMenuFirstId + 4, 0), 1);
   ASSERT_EQ(wgSeamShownCount(), 1);
   EXPECT_STREQ(wgSeamShownAt(0).text, "No export server configured!");
   EXPECT_STREQ(wgSeamShownAt(0).title, "Ardentia Error!");
