@@ -1,12 +1,13 @@
-// The program started from a copy of its folder with the inverting test filter in plugins\filters:
-// the user makes a new (black) project, runs the filter from the F/X menu, saves the canvas with
-// Save Image... choosing the PNG saver in the requester, and closes the program; the PNG read back
-// is the inverted canvas, all white.
+// The program started from a copy of its folder with test plug-ins added: the inverting filter (a new
+// black project, the filter from the F/X menu, Save Image... as PNG: the PNG read back is all white),
+// and the exchange servers (Import makes three projects, Export and Print hand the active one's
+// canvas to their servers, Save Image writes it; what they wrote is read back).
 #include <windows.h>
 #include <wincodec.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +35,47 @@ bool chooseType(HWND requester, const char* type) {
   SendMessageA(requester, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
   SendMessageA(requester, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
   return true;
+}
+
+void addExchange(const std::string& folder) {
+  CopyFileA((programFolder() + "\\..\\tests\\fixtures\\exchange\\exchange.dll").c_str(),
+            (folder + "\\plugins\\import\\exchange.dll").c_str(), FALSE);
+}
+
+std::string readFile(const std::string& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+// Closes the program, answering No to each "save changes?" question; its exit code.
+DWORD closeDiscarding(ProgramRun* run, int questions) {
+  PostMessageA(run->screen, WM_CLOSE, 0, 0);
+  for (int i = 0; i < questions; ++i) {
+    HWND ask = programWaitFor(run, nullptr, "Ardentia request", 10000);
+    if (!ask) break;
+    programSettle();
+    PostMessageA(ask, WM_COMMAND, IDNO, 0);
+    for (int w = 0; w < 50 && IsWindow(ask); ++w) Sleep(100);
+  }
+  DWORD code = 999;
+  if (WaitForSingleObject(run->pi.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(run->pi.hProcess, &code);
+  return code;
+}
+
+// Save Image... with the PNG type chosen in the requester.
+bool saveImageAsPng(ProgramRun* run, const std::string& path) {
+  PostMessageA(run->frame, WM_COMMAND, commandSaveImage, 0);
+  HWND requester = programWaitForRequester(run);
+  if (!requester) return false;
+  programSettle();
+  if (!chooseType(requester, "PNG")) return false;
+  programSettle();
+  return programAnswerRequester(run, path, true) == 1;
 }
 
 bool decodeBgr(const std::string& path, UINT* width, UINT* height, std::vector<uint8_t>* pixels, GUID* container) {
@@ -78,25 +120,11 @@ TEST(SaveImageProgram, AFilteredCanvasIsSavedAsPng) {
   const COLORREF shown = viewPixel(view, r.right / 2, r.bottom / 2);
   EXPECT_GT(GetRValue(shown) + GetGValue(shown) + GetBValue(shown), 600);
 
-  // Project > Save Image...: the PNG type chosen, the name typed, OK.
+  // Project > Save Image...: the PNG type chosen, the name typed, OK. The project stays modified:
+  // closing asks to save it, and the user says No.
   const std::string saved = run.folder + "\\inverted.png";
-  PostMessageA(run.frame, WM_COMMAND, commandSaveImage, 0);
-  HWND requester = programWaitForRequester(&run);
-  ASSERT_NE(requester, nullptr);
-  programSettle();
-  ASSERT_TRUE(chooseType(requester, "PNG"));
-  programSettle();
-  ASSERT_TRUE(programAnswerRequester(&run, saved, true));
-
-  // Save Image leaves the project modified: closing asks to save it, and the user says No.
-  PostMessageA(run.screen, WM_CLOSE, 0, 0);
-  HWND ask = programWaitFor(&run, nullptr, "Ardentia request", 10000);
-  ASSERT_NE(ask, nullptr);
-  programSettle();
-  PostMessageA(ask, WM_COMMAND, IDNO, 0);
-  DWORD code = 999;
-  if (WaitForSingleObject(run.pi.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(run.pi.hProcess, &code);
-  EXPECT_EQ(code, 0u);
+  ASSERT_TRUE(saveImageAsPng(&run, saved));
+  EXPECT_EQ(closeDiscarding(&run, 1), 0u);
 
   UINT width = 0, height = 0;
   std::vector<uint8_t> pixels;
@@ -108,4 +136,60 @@ TEST(SaveImageProgram, AFilteredCanvasIsSavedAsPng) {
   size_t notWhite = 0;
   for (uint8_t v : pixels) notWhite += v != 255;
   EXPECT_EQ(notWhite, 0u);
+}
+
+TEST(SaveImageProgram, ImportedPicturesAreExportedPrintedAndSaved) {
+  ProgramRun run;
+  ASSERT_TRUE(programStart(&run, fixtureRoot(), "exchange", addExchange));
+  const std::string library = run.folder + "\\plugins\\import\\exchange.dll";
+  // Project > Import: the importers in name order (Cancel, Hostile, Skip, Three, Until Done).
+  PostMessageA(run.frame, WM_COMMAND, commandImportMenuFirst + 3, 0);
+  for (int i = 0; i < 100 && readFile(library + ".log").find("Three message 0x2") == std::string::npos; ++i)
+    Sleep(100);
+  programSettle();
+  // Three project windows "New" in the MDI client.
+  HWND client = programFindWindow(run.pid, "MDIClient", nullptr);
+  ASSERT_NE(client, nullptr);
+  int windows = 0;
+  for (HWND w = GetWindow(client, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    char title[64] = "";
+    GetWindowTextA(w, title, sizeof title);
+    if (std::strstr(title, "New")) ++windows;
+  }
+  EXPECT_EQ(windows, 3);
+
+  // Project > Export > Reader (exporters: Decline, Hostile Reader, Printer, Reader), then Print...:
+  // both servers get the active picture, the third, 5 x 3.
+  for (int command : {int(commandExportMenuFirst) + 3, int(commandPrint)}) {
+    SCOPED_TRACE(command);
+    DeleteFileA((library + ".dump").c_str());
+    PostMessageA(run.frame, WM_COMMAND, command, 0);
+    std::string dump;
+    for (int i = 0; i < 100 && (dump = readFile(library + ".dump")).size() < 2 * 16; ++i) Sleep(100);
+    programSettle();
+    dump = readFile(library + ".dump");
+    ASSERT_EQ(dump.compare(0, 6, "5 3 8\n"), 0) << dump.substr(0, 16);
+    // Red of (1, 2): 1 * 20 + 2 * 50 + 3 (the third picture); (0, 0) was made transparent: white.
+    EXPECT_EQ(uint8_t(dump[6 + 2 * 5 + 1]), 20 + 100 + 3);
+    EXPECT_EQ(uint8_t(dump[6]), 255);
+  }
+  EXPECT_NE(readFile(library + ".log").find("Printer message 0x80000002"), std::string::npos);
+
+  const std::string saved = run.folder + "\\imported.png";
+  ASSERT_TRUE(saveImageAsPng(&run, saved));
+  EXPECT_EQ(closeDiscarding(&run, 3), 0u);
+
+  UINT width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  GUID container = {};
+  ASSERT_TRUE(decodeBgr(saved, &width, &height, &pixels, &container));
+  EXPECT_EQ(width, 5u);
+  EXPECT_EQ(height, 3u);
+  const UINT stride = (width * 3 + 3) / 4 * 4;
+  for (UINT y = 0; y < height; ++y)
+    for (UINT x = 0; x < width; ++x)
+      for (int k = 0; k < 3; ++k) {
+        const int expected = x == 0 && y == 0 ? 255 : int(x * 20 + y * 50 + k * 7 + 3);
+        EXPECT_EQ(int(pixels[y * stride + x * 3 + (2 - k)]), expected) << x << "," << y << " " << k;
+      }
 }
