@@ -17,19 +17,20 @@ struct SaverFormat {
   const char* name;
   const char* extensions;  // for the requester, at class-data byte 536
   const GUID* container;
-  bool keepsCmyk;
 };
 
+// A CMYK canvas is written as RGB by every format: the imaging component's CMYK JPEG does not read
+// back as written, and the others take no CMYK.
 const SaverFormat formats[] = {
-    {"PNG", "*.png", &GUID_ContainerFormatPng, false},
-    {"JPEG", "*.jpg;jpeg;jpe", &GUID_ContainerFormatJpeg, true},
-    {"TIFF", "*.tif;tiff", &GUID_ContainerFormatTiff, false},
-    {"BMP", "*.bmp;dib", &GUID_ContainerFormatBmp, false},
+    {"PNG", "*.png", &GUID_ContainerFormatPng},
+    {"JPEG", "*.jpg;jpeg;jpe", &GUID_ContainerFormatJpeg},
+    {"TIFF", "*.tif;tiff", &GUID_ContainerFormatTiff},
+    {"BMP", "*.bmp;dib", &GUID_ContainerFormatBmp},
 };
 enum { formatCount = sizeof formats / sizeof formats[0], progressRows = 16 };
 
 // One row of the canvas at a time: read into a one-row image of the canvas's mode, converted to RGB
-// when the format takes no CMYK, and handed to the writer as interleaved samples.
+// from CMYK, and handed to the writer as interleaved samples.
 struct RowReader {
   ExportParams* params;
   struct Image* row;
@@ -69,7 +70,7 @@ uint32_t saveCanvas(const SaverFormat& format, ExportParams* p) {
   if (std::snprintf(temporary, sizeof temporary, "%s.~tmp", path) >= (int)sizeof temporary) return 0;
 
   RowReader reader = {p, block->imageSuite->imageCreate(width, 1, (int32_t)mode), nullptr, width, (uint32_t)height};
-  const bool convert = mode == 16 && !format.keepsCmyk;
+  const bool convert = mode == 16;
   if (convert) reader.rgb = block->imageSuite->imageCreate(width, 1, 8);
   uint32_t done = 0;
   if (reader.row && (!convert || reader.rgb)) {

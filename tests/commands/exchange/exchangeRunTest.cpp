@@ -407,7 +407,7 @@ TEST_F(ExchangeRun, SavedPicturesReadBackExactlyAndJpegClosely) {
   const Case cases[] = {{"PNG", "png", colorModeRgb, 0},  {"PNG", "png", colorModeGray, 0},
                         {"PNG", "png", colorModeCmyk, 0}, {"BMP", "bmp", colorModeRgb, 0},
                         {"TIFF", "tif", colorModeRgb, 0}, {"TIFF", "tif", colorModeGray, 0},
-                        {"JPEG", "jpg", colorModeRgb, 6}};
+                        {"JPEG", "jpg", colorModeRgb, 6}, {"JPEG", "jpg", colorModeCmyk, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.saver) + " " + std::to_string(c.mode));
     Project* p = threeObjectCanvas(c.mode, 140, 30);
