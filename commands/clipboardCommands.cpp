@@ -184,8 +184,8 @@ Object* pasteFromClipboard(Project* project) {
   int32_t x = 0, y = 0;
   imageGetPosition(source, &x, &y);
   objectSetPosition(object, x, y, 0);
-  if (!objectUpdatePreview(object))
-    wgMessageBox(frameGetWindow(), "Cannot create object preview", "Ardentia Error", MB_OK);
+  // Without a preview the object is still pasted; the preview says so itself.
+  objectUpdatePreview(object);
   ObjectList* list = projectGetObjectList(project);
   projectRenderLock(project);
   int inserted = objectListInsert(list, object, objectListCount(list));

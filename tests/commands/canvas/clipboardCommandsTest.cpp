@@ -412,8 +412,13 @@ TEST_F(ClipboardCommands, PasteIntoWhoseLayerMaskCannotBeMadeLeavesTheProjectAsI
     expectSame(before, snapshotOf(p));
     EXPECT_EQ(historyCount(p), 0u) << n;
     EXPECT_EQ(shelfObjects(p), std::vector<Object*>({o})) << n;
-    for (int i = 0; i < wgSeamShownCount(); ++i)
+    // Each failure is said once.
+    for (int i = 0; i < wgSeamShownCount(); ++i) {
       if (std::string(wgSeamShownAt(i).text) == "Not enough memory!") layerMaskFailed = true;
+      if (i) {
+        EXPECT_STRNE(wgSeamShownAt(i).text, wgSeamShownAt(i - 1).text) << n;
+      }
+    }
   }
   EXPECT_TRUE(layerMaskFailed);
   settle(p);
