@@ -1,7 +1,9 @@
 // Test servers of the export, print, import and Save Image runs, chosen by name:
 //   ImageExporter "Reader" and "Printer": read the whole canvas in one request and the opacity
 //     source, write both to "<library>.dump", report progress; "Decline" answers 0 to the set-up;
-//     "Hostile Reader" reads with rectangles reaching outside its image and the canvas (dumped too).
+//     "Hostile Reader" reads with rectangles reaching outside its image and the canvas (dumped too);
+//     "Progress Zero" begins with a total of 0 and steps to 7, "Progress Past" begins with 4 and
+//     steps to 9, a step before either; neither ends its progress.
 //   ImageImporter "Three": three 5 x 3 RGB pictures, never the no-more bit; "Until Done": count 0,
 //     two grey pictures, then the bit; "Skip": count 2, the first answered 5; "Cancel": set-up 0;
 //     "Hostile": bad modes and sizes, then a bitmap, a palette and a CIE Lab picture, with class-data
@@ -25,7 +27,7 @@ struct Server {
 
 const Server servers[] = {
     {"ImageExporter", "Reader"},   {"ImageExporter", "Printer"}, {"ImageExporter", "Decline"},
-    {"ImageExporter", "Hostile Reader"},
+    {"ImageExporter", "Hostile Reader"}, {"ImageExporter", "Progress Zero"}, {"ImageExporter", "Progress Past"},
     {"ImageImporter", "Three"},    {"ImageImporter", "Until Done"}, {"ImageImporter", "Skip"},
     {"ImageImporter", "Cancel"},   {"ImageImporter", "Hostile"}, {"ImageSaver", "Broken"},
 };
@@ -258,10 +260,16 @@ uint32_t serverMessage(int index, uint32_t message, void* param, uint32_t* insta
       if (p->reserved[0]) logLine("path %s", reinterpret_cast<const char*>((uintptr_t)p->reserved[0]));
       return 0;
     case serverClassMessage(2):
-      if (!std::strcmp(s.name, "Hostile Reader"))
+      if (!std::strcmp(s.name, "Hostile Reader")) {
         exportHostile(p);
-      else if (!std::strcmp(s.className, "ImageExporter"))
+      } else if (!std::strncmp(s.name, "Progress", 8)) {
+        const bool zero = !std::strcmp(s.name, "Progress Zero");
+        p->hostBlock->progressStep(p->context, 3);
+        p->hostBlock->progressBegin(p->context, zero ? 0 : 4);
+        p->hostBlock->progressStep(p->context, zero ? 7 : 9);
+      } else if (!std::strcmp(s.className, "ImageExporter")) {
         exportCanvas(p);
+      }
       return 0;
     default:
       return 0;
@@ -274,7 +282,8 @@ uint32_t PLUGIN_CALL entry(ServerInstance*, uint32_t message, void* param, uint3
 }
 
 const ServerMessageEntry entries[serverCount] = {entry<0>, entry<1>, entry<2>, entry<3>, entry<4>,
-                                                 entry<5>, entry<6>, entry<7>, entry<8>, entry<9>};
+                                                 entry<5>, entry<6>, entry<7>, entry<8>, entry<9>,
+                                                 entry<10>, entry<11>};
 
 }  // namespace
 

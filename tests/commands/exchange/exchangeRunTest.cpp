@@ -23,6 +23,8 @@
 #include "image/compositor.h"
 #include "image/fill.h"
 #include "shell/commandServices.h"
+#include "shell/prefs/rulers.h"
+#include "wg/edit.h"
 #include "shell/startup.h"
 #include "tests/commands/canvas/canvasFixture.h"
 
@@ -275,15 +277,31 @@ TEST_F(ExchangeRun, ReadsPastTheDestinationOrFarOutsideTheCanvasStayInside) {
   }
 }
 
+TEST_F(ExchangeRun, ProgressWithoutATotalShowsNoneAndAStepPastItShowsAll) {
+  Project* p = threeObjectCanvas(colorModeRgb, 30, 20);
+  ASSERT_NE(p, nullptr);
+  // A server that never ends its progress leaves the strip open with its last text.
+  auto stripText = [&]() {
+    char text[64] = "";
+    if (projectHasStrip(p)) wgEditGetText(GetDlgItem(*p->stripWindow, stripEditId), text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_EQ(exportRun(frameWindow(), serverFind("ImageExporter", "Progress Zero"), p), 1);
+  EXPECT_EQ(stripText(), "Exporting image 0%");
+  EXPECT_EQ(exportRun(frameWindow(), serverFind("ImageExporter", "Progress Past"), p), 1);
+  EXPECT_EQ(stripText(), "Exporting image 100%");
+  projectCloseStrip(p);
+}
+
 TEST_F(ExchangeRun, ExportItemsPrintAndTheirRefusals) {
   Project* p = threeObjectCanvas(colorModeRgb, 60, 20);
   ASSERT_NE(p, nullptr);
-  // Exporters in name order: Decline, Hostile Reader, Printer, Reader.
-  EXPECT_EQ(cmdExport(frameWindow(), exportMenuFirstId + 3, 0), 1);
+  // Exporters in name order: Decline, Hostile Reader, Printer, Progress Past, Progress Zero, Reader.
+  EXPECT_EQ(cmdExport(frameWindow(), exportMenuFirstId + 5, 0), 1);
   EXPECT_EQ(messagesOf(readFile(logPath()), "Reader").size(), 5u);
   // Past the last server.
   wgSeamAnswer(IDOK);
-  EXPECT_EQ(cmdExport(frameWindow(), exportMenuFirstId + 4, 0), 1);
+  EXPECT_EQ(cmdExport(frameWindow(), exportMenuFirstId + 6, 0), 1);
   ASSERT_EQ(wgSeamShownCount(), 1);
   EXPECT_STREQ(wgSeamShownAt(0).text, "No export server configured!");
   EXPECT_STREQ(wgSeamShownAt(0).title, "Ardentia Error!");

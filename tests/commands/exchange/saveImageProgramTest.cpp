@@ -158,9 +158,9 @@ TEST(SaveImageProgram, ImportedPicturesAreExportedPrintedAndSaved) {
   }
   EXPECT_EQ(windows, 3);
 
-  // Project > Export > Reader (exporters: Decline, Hostile Reader, Printer, Reader), then Print...:
-  // both servers get the active picture, the third, 5 x 3.
-  for (int command : {int(commandExportMenuFirst) + 3, int(commandPrint)}) {
+  // Project > Export > Reader (exporters: Decline, Hostile Reader, Printer, Progress Past, Progress
+  // Zero, Reader), then Print...: both servers get the active picture, the third, 5 x 3.
+  for (int command : {int(commandExportMenuFirst) + 5, int(commandPrint)}) {
     SCOPED_TRACE(command);
     DeleteFileA((library + ".dump").c_str());
     PostMessageA(run.frame, WM_COMMAND, command, 0);
