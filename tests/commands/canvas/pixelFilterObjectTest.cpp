@@ -15,6 +15,7 @@
 #include "host/serverInstance.h"
 #include "host/serverRegistry.h"
 #include "image/compositor.h"
+#include "shell/project/display.h"
 #include "tests/commands/canvas/canvasFixture.h"
 
 using namespace canvasTest;
@@ -56,6 +57,13 @@ void readProposal(HWND dialog, void* data) {
   GetWindowTextA(GetDlgItem(dialog, idServerButton), text, sizeof text);
   p->button = text;
   p->okEnabled = IsWindowEnabled(GetDlgItem(dialog, 1)) ? 1 : 0;
+}
+
+// The whole-canvas renders asked for (a pixel-filter object's area is the whole canvas).
+int wholeCanvasRenders = 0;
+void countRenders(Project* project, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (x == 0 && y == 0 && width == projectGetWidth(project) && height == projectGetHeight(project))
+    ++wholeCanvasRenders;
 }
 
 void chooseSecond(HWND dialog, void* data) {
@@ -135,7 +143,13 @@ TEST_F(PixelFilterObject, TheCommandAddsALiveObjectWithOneStepAndKeepsItsServerO
   objectListItemInsert(p, background);
   wgSeamAnswer(1);
   wgSeamAnswerField(idName, std::string(300, 'n').c_str());
+  settle(p);
+  wholeCanvasRenders = 0;
+  displaySetRenderHook(countRenders);
   EXPECT_EQ(cmdNewPixelFilterObject(frameWindow(), 0, 0), 1);
+  displaySetRenderHook(nullptr);
+  // One for the server's redraw request during its edit message, one when the command ends.
+  EXPECT_EQ(wholeCanvasRenders, 2);
 
   ObjectList* list = projectGetObjectList(p);
   ASSERT_EQ(objectListCount(list), 2u);
