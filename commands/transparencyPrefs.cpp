@@ -74,11 +74,11 @@ LRESULT CALLBACK swatchClicked(HWND swatch, UINT message, WPARAM, LPARAM) {
   return 0;
 }
 
-void paint(HWND dialog, HDC dc) {
+// Sunken bevels round the preview and the two swatches.
+void paint(HDC dc) {
   wgBevelDraw(dc, 163, 27, 130, 130, 1);
   wgBevelDraw(dc, 47, 63, 34, 34, 1);
   wgBevelDraw(dc, 87, 63, 34, 34, 1);
-  (void)dialog;
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ LRESULT CALLBACK transparencyDialogProc(HWND dialog, UINT message, WPARAM wParam
     }
     case WM_PAINT: {
       const PAINTSTRUCT* ps = reinterpret_cast<const PAINTSTRUCT*>(lParam);
-      if (ps && ps->hdc) paint(dialog, ps->hdc);
+      if (ps && ps->hdc) paint(ps->hdc);
       return 0;
     }
     case WM_CTLCOLORSTATIC: {
