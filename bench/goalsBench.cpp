@@ -17,6 +17,7 @@
 
 #include "image/blend.h"
 #include "image/blit.h"
+#include "image/colorModel.h"
 #include "image/fill.h"
 #include "image/image.h"
 #include "image/kernels.h"
@@ -24,6 +25,7 @@
 #include "image/compositor.h"
 #include "image/object.h"
 #include "image/objectList.h"
+#include "math/mathSuite.h"
 
 #ifdef ARD_HAVE_PIXMAN
 #include <pixman.h>
@@ -315,6 +317,25 @@ void conversion(benchmark::State& state) {
   state.SetLabel(names[kind]);
 }
 BENCHMARK(conversion)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// RGB to CIE Lab: the engine converts colours one at a time through the Lab table (there is no
+// image conversion to Lab); here every pixel of a 2048 x 2048 RGB image, in megapixels per second.
+void rgbToLab(benchmark::State& state) {
+  if (!mathSuite) mathSuite = mathSuiteGetTable();
+  labTablesInit();
+  const size_t pixels = size_t(2048) * 2048;
+  std::vector<uint8_t> rgb(pixels * 3), lab(pixels * 3);
+  std::mt19937 rng{8};
+  for (uint8_t& v : rgb) v = uint8_t(rng() >> 24);
+  sideBySide(
+      state,
+      [&] {
+        for (size_t i = 0; i < pixels; ++i) labFromRgbTable(&rgb[3 * i], &lab[3 * i]);
+        benchmark::ClobberMemory();
+      },
+      nullptr, double(pixels));
+}
+BENCHMARK(rgbToLab)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A full repaint of a 4096 x 4096 RGB canvas with 8 layers (opacity 200, soft masks) in tiles of
 // 128 x 128, the tiles shared out between 1, 2, 4 and 8 threads as the display thread's workers do
