@@ -109,6 +109,7 @@ LRESULT cmdObjectForward(HWND frame, WPARAM wParam, LPARAM lParam);
 LRESULT cmdObjectBackward(HWND frame, WPARAM wParam, LPARAM lParam);
 LRESULT cmdToggleLayerMask(HWND frame, WPARAM wParam, LPARAM lParam);
 LRESULT cmdLayerMaskFromImage(HWND frame, WPARAM wParam, LPARAM lParam);
+LRESULT cmdInvertLayerMask(HWND frame, WPARAM wParam, LPARAM lParam);
 
 // Dynamic menu items: filters, importers, exporters and recent projects.
 LRESULT cmdImport(HWND frame, WPARAM wParam, LPARAM lParam);
