@@ -8,8 +8,8 @@
 struct Project;
 struct HistoryEntry;
 
-// The current tool's drag preview (Line or Gradient) into dc, or into the view's own DC when dc is
-// none; nothing for other tools or when no drag of the tool is under way in this view.
+// The preview of a Line or Gradient drag under way in this view into dc, or into the view's own DC
+// when dc is none; nothing when no drag is under way there.
 int toolDrawFeedback(Project* project, HWND view, HDC dc);
 int gradientDrawFeedback(Project* project, HWND view, HDC dc);
 int lineDrawFeedback(Project* project, HWND view, HDC dc);

@@ -455,4 +455,29 @@ TEST_F(FillTools, PreviewDrawnTwiceRestoresTheView) {
   EXPECT_EQ(clean, dib.bytes());
 }
 
+TEST_F(FillTools, ToolChangedInTheMiddleOfADrag) {
+  MemoryDib dib(400, 300);
+  const std::vector<uint32_t> clean = dib.bytes();
+  const std::vector<uint8_t> before = bytesOf(pixels());
+  toolSelect(toolGradient);
+  down(40, 40);
+  move(150, 90);
+  // L pressed while the button is held: the view's paint still shows the drag under way.
+  toolSelect(toolLine);
+  toolDrawFeedback(p, view, dib.dc);
+  EXPECT_NE(clean, dib.bytes());
+  toolDrawFeedback(p, view, dib.dc);
+  EXPECT_EQ(clean, dib.bytes());
+  // The button comes up under the Line: the gradient's drag ends and nothing is applied.
+  up(150, 90);
+  EXPECT_EQ(0u, steps());
+  toolDrawFeedback(p, view, dib.dc);
+  EXPECT_EQ(clean, dib.bytes());
+  toolSelect(toolGradient);
+  up(150, 90);
+  EXPECT_EQ(0u, steps());
+  EXPECT_EQ(before, bytesOf(pixels()));
+  EXPECT_EQ(nullptr, GetCapture());
+}
+
 }  // namespace

@@ -200,6 +200,17 @@ void drawLineOutline(HWND view, HDC dc) {
   LineTo(dc, first.x, first.y);
 }
 
+// Erases the drag's preview and ends it, changing nothing.
+void dragEnd(Drag& d) {
+  if (!d.active) return;
+  if (IsWindow(d.view)) {
+    if (&d == &gradientDrag) gradientDrawFeedback(projectGetFromView(d.view), d.view, nullptr);
+    else lineDrawFeedback(projectGetFromView(d.view), d.view, nullptr);
+  }
+  d.active = 0;
+  if (GetCapture() == d.view) releaseCapture();
+}
+
 template <typename Apply>
 LRESULT dragHandleMouse(Drag& drag, Drag& other, HWND view, UINT message, LPARAM position, int32_t tool,
                         Apply apply) {
@@ -210,7 +221,7 @@ LRESULT dragHandleMouse(Drag& drag, Drag& other, HWND view, UINT message, LPARAM
   };
   switch (message) {
     case WM_LBUTTONDOWN:
-      if (other.active) dragToolsCaptureLost(other.view);
+      dragEnd(other);
       if (drag.active) draw();
       SetCapture(view);
       drag.start = drag.current = toCanvas(view, position);
@@ -224,6 +235,8 @@ LRESULT dragHandleMouse(Drag& drag, Drag& other, HWND view, UINT message, LPARAM
       draw();
       break;
     case WM_LBUTTONUP: {
+      // A drag of the other tool, left open when a key changed the tool, ends with this button.
+      if (other.active && other.view == view) dragEnd(other);
       // Only a drag begun here applies: a stray button-up has no points of its own.
       if (!drag.active || drag.view != view) break;
       draw();
@@ -239,11 +252,11 @@ LRESULT dragHandleMouse(Drag& drag, Drag& other, HWND view, UINT message, LPARAM
 }  // namespace
 
 int toolDrawFeedback(Project* project, HWND view, HDC dc) {
-  switch (toolGetCurrent()) {
-    case toolLine: return lineDrawFeedback(project, view, dc);
-    case toolGradient: return gradientDrawFeedback(project, view, dc);
-    default: return 1;
-  }
+  // Each drag under way in this view, also when the tool was changed by a key in the middle of it:
+  // what is on the screen then stays what the drag's end erases.
+  lineDrawFeedback(project, view, dc);
+  gradientDrawFeedback(project, view, dc);
+  return 1;
 }
 
 int gradientDrawFeedback(Project*, HWND view, HDC dc) {
@@ -258,15 +271,8 @@ int lineDrawFeedback(Project*, HWND view, HDC dc) {
 
 void dragToolsCaptureLost(HWND view) {
   if (releasing) return;
-  for (Drag* d : {&gradientDrag, &lineDrag}) {
-    if (!d->active || d->view != view) continue;
-    if (IsWindow(view)) {
-      if (d == &gradientDrag) gradientDrawFeedback(projectGetFromView(view), view, nullptr);
-      else lineDrawFeedback(projectGetFromView(view), view, nullptr);
-    }
-    d->active = 0;
-    if (GetCapture() == view) releaseCapture();
-  }
+  for (Drag* d : {&gradientDrag, &lineDrag})
+    if (d->active && d->view == view) dragEnd(*d);
 }
 
 int gradientApply(Project* p) { return gradientGetShape() == 1 ? gradientApplyRadial(p) : gradientApplyLinear(p); }
