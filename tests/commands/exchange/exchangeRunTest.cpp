@@ -293,6 +293,34 @@ TEST_F(ExchangeRun, ProgressWithoutATotalShowsNoneAndAStepPastItShowsAll) {
   projectCloseStrip(p);
 }
 
+TEST_F(ExchangeRun, WithoutMemoryNothingIsSentAndNoPictureIsRead) {
+  Project* p = threeObjectCanvas(colorModeRgb, 30, 20);
+  ASSERT_NE(p, nullptr);
+  // The run's strip cannot be made: "Not enough memory!", no message to the server, the lock given back.
+  imageFailAllocationsAfter(0);
+  wgSeamAnswer(IDOK);
+  EXPECT_EQ(exportRun(frameWindow(), serverFind("ImageExporter", "Reader"), p), 0);
+  imageFailAllocationsAfter(-1);
+  ASSERT_EQ(wgSeamShownCount(), 1);
+  EXPECT_STREQ(wgSeamShownAt(0).text, "Not enough memory!");
+  EXPECT_TRUE(messagesOf(readFile(logPath()), "Reader").empty());
+  EXPECT_EQ(projectTestFlags(p, projectFlagBusy), 0);
+  closeAll();
+
+  // No picture can be made: none is sent for reading, the count still ends the loop, and the run
+  // finishes and closes.
+  imageFailAllocationsAfter(0);
+  EXPECT_EQ(importRun(frameWindow(), serverFind("ImageImporter", "Three")), 1);
+  imageFailAllocationsAfter(-1);
+  EXPECT_TRUE(projects().empty());
+  const std::vector<std::string> messages = messagesOf(readFile(logPath()), "Three");
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "0x80000004"), 3);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "0x80000005"), 0);
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[messages.size() - 2], "0x80000006");
+  EXPECT_EQ(messages.back(), "0x2");
+}
+
 TEST_F(ExchangeRun, ExportItemsPrintAndTheirRefusals) {
   Project* p = threeObjectCanvas(colorModeRgb, 60, 20);
   ASSERT_NE(p, nullptr);
