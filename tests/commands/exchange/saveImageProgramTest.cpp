@@ -177,7 +177,22 @@ TEST(SaveImageProgram, ImportedPicturesAreExportedPrintedAndSaved) {
 
   const std::string saved = run.folder + "\\imported.png";
   ASSERT_TRUE(saveImageAsPng(&run, saved));
-  EXPECT_EQ(closeDiscarding(&run, 3), 0u);
+
+  // The "Hostile" importer asks (class-data flag 0x80) for the program's windows to be disabled while
+  // it runs: its set-up sees its parent disabled, and afterwards the screen is enabled again. Of its
+  // pictures three are good and become projects.
+  PostMessageA(run.frame, WM_COMMAND, commandImportMenuFirst + 1, 0);
+  for (int i = 0; i < 100 && readFile(library + ".log").find("Hostile message 0x2") == std::string::npos; ++i)
+    Sleep(100);
+  programSettle();
+  const std::string log = readFile(library + ".log");
+  const size_t hostile = log.find("Hostile message 0x80000001");
+  ASSERT_NE(hostile, std::string::npos);
+  const size_t parent = log.find("parent", hostile);
+  ASSERT_NE(parent, std::string::npos);
+  EXPECT_EQ(log.compare(parent, 15, "parent disabled"), 0) << log.substr(parent, 40);
+  EXPECT_TRUE(IsWindowEnabled(run.screen));
+  EXPECT_EQ(closeDiscarding(&run, 6), 0u);
 
   UINT width = 0, height = 0;
   std::vector<uint8_t> pixels;
