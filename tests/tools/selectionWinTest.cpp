@@ -461,6 +461,32 @@ TEST_F(Selection, MagicWandPressAndItsFailures) {
   }
 }
 
+TEST_F(Selection, SamplesLeftWithoutASelectionAreNotPartOfTheNextOne) {
+  // Deselect with the Quick Mask off keeps the samples but no selection: a new rectangle, in any
+  // mode, and a wand click start from an empty mask, and undo gives the old samples back.
+  for (int32_t y = 200; y < 260; ++y)
+    for (int32_t x = 300; x < 380; ++x) setAt(x, y, 255);
+  projectClearFlags(p, projectFlagSelection | projectFlagQuickMask);
+  const std::vector<uint8_t> stale = maskBytes(p->selectionMask);
+  marquee(toolRectangle, 10, 10, 20, 15);
+  EXPECT_EQ(0, at(320, 220));
+  EXPECT_DOUBLE_EQ(50.0, area());
+  EXPECT_EQ((std::vector<int32_t>{10, 10, 10, 5}), bounds());
+  ASSERT_TRUE(historyUndo(p));
+  EXPECT_TRUE(stale == maskBytes(p->selectionMask));
+  projectClearFlags(p, projectFlagSelection | projectFlagQuickMask);
+  toolSelect(toolMagicWand);
+  SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, viewAt(20, 20));
+  SendMessageA(view, WM_LBUTTONUP, 0, viewAt(20, 20));
+  EXPECT_EQ("Magic Wand", lastTitle());
+  int32_t staleLeft = 0;
+  for (int32_t y = 200; y < 260; ++y)
+    for (int32_t x = 300; x < 380; ++x) staleLeft += at(x, y) == 255 && at(20, 20) != 255;
+  EXPECT_EQ(0, staleLeft);
+  ASSERT_TRUE(historyUndo(p));
+  EXPECT_TRUE(stale == maskBytes(p->selectionMask));
+}
+
 TEST_F(Selection, LostCaptureEndsAMarqueeDragWithNoChange) {
   marquee(toolRectangle, 10, 20, 50, 60);
   const std::vector<uint8_t> before = maskBytes(p->selectionMask);

@@ -10,6 +10,7 @@
 #include "shell/project/projectServices.h"
 #include "shell/startup.h"
 #include "shell/toolHandlers.h"
+#include "image/geometry.h"
 #include "tools/selection.h"
 #include "tools/selectionCore.h"
 #include "wg/messageBox.h"
@@ -29,12 +30,15 @@ void wandApply(Project* p, HWND view, WandFillMap* map, int32_t mode) {
   const int32_t cw = projectGetWidth(p), ch = projectGetHeight(p);
   const int32_t* old = p->selectionBoundsShown;
   Rect oldRect = {old[0], old[1], old[0] + old[2], old[1] + old[3]};
+  // Samples Deselect left while the Quick Mask was off are no selection: they are cleared first.
+  const bool stale = !(p->flags & projectFlagSelection) && p->selectionMask &&
+                     imageContentBounds(p->selectionMask, &oldRect, 0, 0) && !rectIsEmpty(&oldRect);
   Rect grown;
   const int any = magicWandFillBounds(map, &grown);
   // The changed rectangle: the grown fill and the old selection (the mask is 0 outside the latter, so
   // clearing the rest of the fill rectangle changes nothing there).
   Rect changed = oldRect;
-  if (!(p->flags & projectFlagSelection)) changed = {0, 0, 0, 0};
+  if (!(p->flags & projectFlagSelection) && !stale) changed = {0, 0, 0, 0};
   auto unite = [](Rect& a, const Rect& b) {
     if (b.right <= b.left || b.bottom <= b.top) return;
     if (a.right <= a.left || a.bottom <= a.top) {
@@ -57,7 +61,7 @@ void wandApply(Project* p, HWND view, WandFillMap* map, int32_t mode) {
     return;
   projectRenderLock(p);
   Image* mask = p->selectionMask;
-  if (mode == selectionCombineReplace && (p->flags & projectFlagSelection))
+  if ((mode == selectionCombineReplace && (p->flags & projectFlagSelection)) || stale)
     imageBlit(mask, mask, oldRect.left, oldRect.top, oldRect.right - oldRect.left, oldRect.bottom - oldRect.top,
               oldRect.left, oldRect.top, blitClear);
   magicWandCombine(map, mask, mode);

@@ -26,6 +26,8 @@ namespace {
 
 int32_t style = marqueeStyleNormal, styleWidth = 10, styleHeight = 10;
 int32_t combineMode = selectionCombineReplace;
+// Whether the project had a selection when the drag began (the marquee sets the flag at its start).
+bool selectionAtBegin = true;
 int outlineShown;               // the marquee's XOR outline is on the screen
 std::vector<POINT> freePoints;  // the free outline in canvas pixels, in drawing order
 HWND freeView;                  // the view of the free drag in progress
@@ -179,7 +181,12 @@ int selectionBuild(Project* p, HWND view, ShapeKind kind, Rect shape, HRGN regio
     return 0;
   }
   const int32_t* sb = p->selectionBoundsShown;
-  const Rect shown = {sb[0], sb[1], sb[0] + sb[2], sb[1] + sb[3]};
+  Rect shown = {sb[0], sb[1], sb[0] + sb[2], sb[1] + sb[3]};
+  // Without a selection the mask may still hold the samples Deselect left while the Quick Mask was
+  // off: they are no selection, so every mode starts from an empty mask.
+  const bool stale = !selectionAtBegin && p->selectionMask && imageContentBounds(p->selectionMask, &shown, 0, 0) &&
+                     !rectIsEmpty(&shown);
+  if (!selectionAtBegin && !stale) shown = {0, 0, 0, 0};
   const bool keepsOld = mode == selectionCombineSubtract || mode == selectionCombineIntersect;
   const int32_t fi = int32_t(f);
   const Rect reach = {int32_t(shape.left - f), int32_t(shape.top - f), int32_t(shape.right + f),
@@ -201,7 +208,7 @@ int selectionBuild(Project* p, HWND view, ShapeKind kind, Rect shape, HRGN regio
   }
   Image* mask = p->selectionMask;
   projectRenderLock(p);
-  if (mode == selectionCombineReplace) {
+  if (mode == selectionCombineReplace || stale) {
     imageBlit(mask, mask, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, shown.left,
               shown.top, blitClear);
     if (p->flags & projectFlagQuickMask) {
@@ -309,6 +316,7 @@ int marqueeBegin(HWND view) {
   if (!p) return 0;
   p->dragLast[0] = p->dragEnd[0] = p->dragStart[0];
   p->dragLast[1] = p->dragEnd[1] = p->dragStart[1];
+  selectionAtBegin = (p->flags & projectFlagSelection) != 0;
   p->flags |= projectFlagSelection | projectFlagMarqueeDrag;
   outlineShown = 0;
   combineMode = keysCombination();
@@ -385,6 +393,7 @@ int freeSelectionBegin(HWND view, int32_t x, int32_t y) {
   p->dragStart[1] = p->dragEnd[1] = iy;
   freePoints.assign(1, POINT{ix, iy});
   freeView = view;
+  selectionAtBegin = (p->flags & projectFlagSelection) != 0;
   combineMode = keysCombination();
   return 1;
 }

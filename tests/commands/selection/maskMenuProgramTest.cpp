@@ -190,3 +190,60 @@ TEST(MaskMenuProgram, FillStrokeAMaskAppliedAndAMatteRemovedAreSaved) {
   EXPECT_EQ(redAt(mask, x0 - 12, my), 255);
   projectFormatFreeObjects(content.objects, nullptr);
 }
+
+TEST(ObjectMenuProgram, ViaCopyFlipARevealedMaskAppliedAndTrimAreSaved) {
+  ProgramRun run;
+  ASSERT_TRUE(programStart(&run, fixtureRoot(), "object"));
+  const std::string saved = run.folder + "\\object.kvr";
+  HWND view = programNewProject(&run);
+  ASSERT_NE(view, nullptr);
+  RECT r;
+  GetClientRect(view, &r);
+  const int w = r.right, h = r.bottom, y = h / 2;
+
+  // A white stroke, then Object via Copy of the rectangle around it and Flip horizontally: the
+  // copy's stroke is mirrored inside the rectangle.
+  programCommand(&run, commandToolPaint);
+  viewDrag(view, {w / 8, y}, {w * 3 / 8, y}, 30);
+  programCommand(&run, commandToolMarquee);
+  const int left = w / 16, right = w / 2;
+  viewDrag(view, {left, y - 40}, {right, y + 40});
+  programCommand(&run, commandObjectViaCopy);
+  programCommand(&run, commandFlipObjectHorizontally);
+  // Reveal only a smaller rectangle, apply the mask, and Trim to what stays visible.
+  const int innerLeft = w / 4, innerRight = w * 3 / 8;
+  viewDrag(view, {innerLeft, y - 20}, {innerRight, y + 20});
+  programCommand(&run, commandRevealSelection);
+  PostMessageA(run.frame, WM_COMMAND, commandRemoveMask, 0);
+  ASSERT_TRUE(answerBox(&run, "Ardentia", IDYES));
+  programCommand(&run, commandTrimBorders);
+
+  ASSERT_TRUE(programSaveThrough(&run, commandSaveProject, saved));
+  EXPECT_EQ(programClose(&run), 0u);
+
+  ProjectFileContent content = {};
+  uint32_t error = 0;
+  ASSERT_EQ(1, projectFormatRead(saved.c_str(), nullptr, &content, &error)) << error;
+  ASSERT_EQ(objectListCount(content.objects), 2u);
+  Object* background = objectListGetFirst(content.objects);
+  Object* copy = objectGetNext(background);
+  ASSERT_NE(copy, nullptr);
+  const Image* image = objectGetImage(copy);
+  ASSERT_NE(image, nullptr);
+  int32_t x = 0, yy = 0;
+  objectGetPosition(copy, &x, &yy);
+  // The trimmed copy is the inner rectangle, in place (to a pixel of the view's border).
+  EXPECT_NEAR(x, innerLeft, 2);
+  EXPECT_NEAR(image->width, innerRight - innerLeft, 2);
+  EXPECT_NEAR(image->height, 40, 2);
+  // The mirrored stroke: the original ran from w/8 to 3w/8 inside [left, right), so its copy runs
+  // from left + right - 3w/8 to left + right - w/8; the inner rectangle's part right of that end is
+  // black, the part left of it white.
+  const int mirroredEnd = left + right - w / 8;
+  const int32_t row = y - yy;
+  EXPECT_EQ(redAt(image, mirroredEnd - 10 - x, row), 255);
+  if (mirroredEnd + 10 < innerRight) {
+    EXPECT_EQ(redAt(image, mirroredEnd + 10 - x, row), 0);
+  }
+  projectFormatFreeObjects(content.objects, nullptr);
+}
