@@ -165,3 +165,6 @@ LRESULT cmdTransparencyPrefs(HWND, WPARAM, LPARAM) {
   for (Project* p = projectGetFirst(); p; p = projectGetNext(p)) projectRedraw(p);
   return 1;
 }
+
+// Project > Preferences > General... (and Alt+Shift+P): the program has no general preferences.
+LRESULT cmdGeneralPrefs(HWND, WPARAM, LPARAM) { return 0; }

@@ -1,4 +1,0 @@
-// The general preferences command does nothing.
-#include "shell/commandStandIns.h"
-
-LRESULT cmdGeneralPrefs(HWND, WPARAM, LPARAM) { return 0; }
