@@ -5,6 +5,7 @@
 #include "image/image.h"
 #include "image/object.h"
 #include "image/objectList.h"
+#include "palettes/objectsPalette.h"
 #include "shell/helpers.h"
 #include "shell/project/project.h"
 #include "wg/draw.h"
@@ -216,7 +217,7 @@ int objectListItemInsert(Project* project, Object* object) {
   if (!project || !project->objectsWidget) return 0;
   WGShelfRecord* record = wgShelfGetRecord(project->objectsWidget);
   if (record && !record->callback)
-    wgShelfControl(project->objectsWidget, WG_SHELF_SET_CALLBACK, WPARAM(objectListItemLeastProc), 0);
+    wgShelfControl(project->objectsWidget, WG_SHELF_SET_CALLBACK, WPARAM(objectListItemProc), 0);
   int32_t at = objectListItemShelfIndex(project, object);
   if (at < 0) return 0;
   // The shelf takes the item even when its record could not be made; such an item paints nothing.

@@ -5,6 +5,7 @@
 #include "image/blit.h"
 #include "image/object.h"
 #include "image/stretch.h"
+#include "shell/frame/paletteContainer.h"
 #include "shell/project/display.h"
 #include "shell/project/project.h"
 #include "shell/project/projectServices.h"
@@ -12,8 +13,7 @@
 #include "wg/messageBox.h"
 
 namespace {
-// The Objects palette's dialog, once the palettes exist.
-HWND objectsPaletteWindow() { return nullptr; }
+HWND objectsPaletteWindow() { return paletteGetDialog(paletteObjects); }
 
 // Stretches the whole source into the whole preview; through the source's own mode when they differ.
 void previewStretch(const Image* source, Image* preview) {

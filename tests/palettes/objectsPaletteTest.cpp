@@ -1,0 +1,312 @@
+// The Objects palette and the Object Shelf's item events in project windows: the blend menu, the
+// opacity slider, the shelf following the active project, the boxes and clicks of the items and the
+// right-click menu's states, with the steps each adds.
+#include <string>
+
+#include "commands/objectHistory.h"
+#include "image/blend.h"
+#include "menuLayout.h"
+#include "palettes/objectsPalette.h"
+#include "shell/blendMenu.h"
+#include "shell/commandStandIns.h"
+#include "shell/frame/paletteContainer.h"
+#include "shell/startup.h"
+#include "tests/commands/canvas/canvasFixture.h"
+#include "wg/button.h"
+#include "wg/popupMenu.h"
+#include "wg/slider.h"
+
+using namespace canvasTest;
+
+namespace {
+
+struct Template {
+  DLGTEMPLATE t;
+  WORD menu, cls, title;
+};
+
+// The palette's dialog from an empty template, made as the palette container makes it.
+HWND openPalette() {
+  static Template tpl;
+  tpl = Template();
+  tpl.t.style = WS_CHILD | DS_CONTROL;
+  static WGPaletteDescriptor descriptor;
+  descriptor = WGPaletteDescriptor();
+  descriptor.size = WG_PALETTE_DESCRIPTOR_SIZE;
+  descriptor.x = 600;
+  descriptor.y = 40;
+  descriptor.width = 208;
+  descriptor.dockOrOwner = frameWindow();
+  descriptor.undockOwner = frameWindow();
+  descriptor.expanded = 1;
+  return CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &tpl.t, frameWindow(), objectsPaletteProc,
+                                    reinterpret_cast<LPARAM>(&descriptor));
+}
+
+std::string textOf(HWND window) {
+  char text[256] = "";
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+class ObjectsPalette : public CanvasTest {
+ protected:
+  static void SetUpTestSuite() {
+    CanvasTest::SetUpTestSuite();
+    messagesRegister();
+  }
+  void TearDown() override {
+    if (HWND d = objectsPaletteGetWindow()) SendMessageA(d, WM_CLOSE, 0, 0);
+    pump();
+    CanvasTest::TearDown();
+  }
+};
+
+struct Stack {
+  Project* p;
+  Object *a, *b, *c;
+};
+
+// Bottom to top a, b, c, each item put in as its object is; c is active.
+Stack threeObjects(const char* name = "Canvas") {
+  Stack s = {openProject(64, 48, colorModeRgb, name), nullptr, nullptr, nullptr};
+  if (!s.p) return s;
+  s.p->undoLevels = 50;
+  Object** slots[3] = {&s.a, &s.b, &s.c};
+  for (int i = 0; i < 3; ++i) {
+    *slots[i] = addObject(s.p, rasterObject(i * 4, i * 3, 20, 10, colorModeRgb, i + 1));
+    objectListItemInsert(s.p, *slots[i]);
+  }
+  return s;
+}
+
+HWND item(int id) { return GetDlgItem(objectsPaletteGetWindow(), id); }
+
+// A synthesised shelf event on the object's item, the point given from the item's corner.
+uint32_t itemEvent(Project* p, Object* o, uint32_t event, int x = 100, int y = 20) {
+  HWND shelf = p->objectsWidget;
+  int32_t at = objectListItemShelfIndex(p, o);
+  WGShelfItem* it = wgShelfGetItem(shelf, at);
+  if (!it) return 99;
+  WGShelfEvent e = {};
+  e.event = event;
+  e.shelf = shelf;
+  e.userData = it->userData;
+  e.rect = it->rect;
+  e.index = at;
+  e.cursorInArea.x = it->rect.left + x;
+  e.cursorInArea.y = it->rect.top + y;
+  uint32_t result = objectListItemProc(&e);
+  // The shelf keeps what a press answered for the release that follows.
+  if (event == WG_SHELF_LBUTTONDOWN) wgShelfGetRecord(shelf)->pressAccepted = result;
+  return result;
+}
+
+}  // namespace
+
+TEST_F(ObjectsPalette, EachBlendItemSetsItsModeAndTextWithOneStepThatUndoes) {
+  Stack s = threeObjects();
+  ASSERT_NE(s.p, nullptr);
+  ASSERT_NE(openPalette(), nullptr);
+  for (const BlendMenuEntry* e = blendMenuEntries(); e < blendMenuEntries() + blendMenuItemCount; ++e) {
+    SCOPED_TRACE(e->text);
+    objectSetBlendMode(s.c, e->mode == 0 ? 5 : 0);
+    const uint32_t before = objectGetBlendMode(s.c), steps = historyCount(s.p);
+    SendMessageA(objectsPaletteGetWindow(), WM_COMMAND, e->command, 0);
+    EXPECT_EQ(objectGetBlendMode(s.c), e->mode);
+    EXPECT_EQ(textOf(item(objectsBlendButtonId)), e->text);
+    ASSERT_EQ(historyCount(s.p), steps + 1);
+    EXPECT_EQ(historyName(s.p, steps), "Object Blend mode");
+    ASSERT_EQ(historyUndo(s.p), 1);
+    EXPECT_EQ(objectGetBlendMode(s.c), before);
+    ASSERT_EQ(historyRedo(s.p), 1);
+  }
+}
+
+TEST_F(ObjectsPalette, OpacityChangesOnlyAtTheSlidersRelease) {
+  Stack s = threeObjects();
+  ASSERT_NE(s.p, nullptr);
+  ASSERT_NE(openPalette(), nullptr);
+  HWND slider = item(objectsOpacitySliderId);
+  wgSliderSetPos(slider, 128, 0);
+  SendMessageA(objectsPaletteGetWindow(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 128), LPARAM(slider));
+  EXPECT_EQ(objectGetOpacity(s.c), 255u);
+  EXPECT_EQ(historyCount(s.p), 0u);
+  SendMessageA(objectsPaletteGetWindow(), WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 128), LPARAM(slider));
+  EXPECT_EQ(objectGetOpacity(s.c), 128u);
+  ASSERT_EQ(historyCount(s.p), 1u);
+  EXPECT_EQ(historyName(s.p, 0), "Object Opacity");
+  EXPECT_EQ(textOf(item(objectsOpacityValueId)), "128");
+}
+
+TEST_F(ObjectsPalette, TheShelfFollowsTheActiveProjectAndSurvivesThePalette) {
+  Stack a = threeObjects("A");
+  Stack b = threeObjects("B");
+  ASSERT_NE(a.p, nullptr);
+  ASSERT_NE(b.p, nullptr);
+  objectSetOpacity(b.c, 77);
+  objectAddFlags(b.c, objectFlagProtected);
+  SendMessageA(clientWindow(), WM_MDIACTIVATE, WPARAM(projectGetWindow(a.p)), 0);
+  pump();
+  HWND dialog = openPalette();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(*paletteGetHandle(paletteObjects), dialog);
+  EXPECT_EQ(paletteGetDialog(paletteObjects), dialog);
+  EXPECT_EQ(projectGetFromView(b.p->view), b.p);
+  EXPECT_EQ(objectsPaletteGetShownShelf(), a.p->objectsWidget);
+
+  SendMessageA(clientWindow(), WM_MDIACTIVATE, WPARAM(projectGetWindow(b.p)), 0);
+  pump();
+  paletteNotifyBroadcast(b.p->view, WM_MDIACTIVATE, 0, 0);
+  EXPECT_EQ(objectsPaletteGetShownShelf(), b.p->objectsWidget);
+  EXPECT_EQ(GetParent(b.p->objectsWidget), dialog);
+  EXPECT_TRUE(IsWindowVisible(b.p->objectsWidget));
+  EXPECT_EQ(GetParent(a.p->objectsWidget), frameWindow());
+  EXPECT_FALSE(IsWindowVisible(a.p->objectsWidget));
+  EXPECT_EQ(textOf(item(objectsOpacityValueId)), "77");
+  EXPECT_EQ(wgCheckBoxGetCheck(item(objectsProtectedId)), 1u);
+  EXPECT_TRUE(IsWindowEnabled(item(objectsBlendButtonId)));
+
+  SendMessageA(dialog, WM_CLOSE, 0, 0);
+  pump();
+  EXPECT_EQ(objectsPaletteGetWindow(), nullptr);
+  ASSERT_TRUE(IsWindow(a.p->objectsWidget));
+  ASSERT_TRUE(IsWindow(b.p->objectsWidget));
+  dialog = openPalette();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(objectsPaletteGetShownShelf(), b.p->objectsWidget);
+  SendMessageA(clientWindow(), WM_MDIACTIVATE, WPARAM(projectGetWindow(a.p)), 0);
+  pump();
+  paletteNotifyBroadcast(a.p->view, WM_MDIACTIVATE, 0, 0);
+  EXPECT_EQ(objectsPaletteGetShownShelf(), a.p->objectsWidget);
+  for (Project* p : {a.p, b.p}) {
+    ASSERT_TRUE(IsWindow(p->objectsWidget));
+    EXPECT_EQ(shelfObjects(p).size(), 3u);
+  }
+  // Closing the project whose shelf is not shown leaves the shown one.
+  paletteNotifyBroadcast(b.p->view, WM_CLOSE, 0, 0);
+  EXPECT_EQ(objectsPaletteGetShownShelf(), a.p->objectsWidget);
+}
+
+TEST_F(ObjectsPalette, TheBoxesOfAnItemShowLinkAndSwitchTheEditTarget) {
+  Stack s = threeObjects();
+  ASSERT_NE(s.p, nullptr);
+  ASSERT_NE(openPalette(), nullptr);
+  // Eye box of a: one step, press refused, c stays active.
+  EXPECT_EQ(itemEvent(s.p, s.a, WG_SHELF_LBUTTONDOWN, 8, 8), 0u);
+  EXPECT_FALSE(objectHasFlags(s.a, objectFlagVisible));
+  ASSERT_EQ(historyCount(s.p), 1u);
+  EXPECT_EQ(historyName(s.p, 0), "Toggle Object visibility");
+  itemEvent(s.p, s.a, WG_SHELF_LBUTTONUP, 8, 8);
+  EXPECT_EQ(projectGetActiveObject(s.p), s.c);
+
+  // Second box of the active object: the edit target only with a layer mask, never a step.
+  EXPECT_EQ(itemEvent(s.p, s.c, WG_SHELF_LBUTTONDOWN, 8, 30), 1u);
+  EXPECT_FALSE(objectHasFlags(s.c, objectFlagEditLayerMask));
+  objectSetLayerMask(s.c, imageCreate(20, 10, colorModeGray));
+  EXPECT_EQ(itemEvent(s.p, s.c, WG_SHELF_LBUTTONDOWN, 8, 30), 1u);
+  EXPECT_TRUE(objectHasFlags(s.c, objectFlagEditLayerMask));
+  EXPECT_EQ(itemEvent(s.p, s.c, WG_SHELF_LBUTTONDOWN, 8, 30), 1u);
+  EXPECT_FALSE(objectHasFlags(s.c, objectFlagEditLayerMask));
+
+  // Second box of another object: link, then unlink, to the active one.
+  EXPECT_EQ(itemEvent(s.p, s.b, WG_SHELF_LBUTTONDOWN, 8, 30), 0u);
+  EXPECT_TRUE(objectIsLinked(s.b, s.c));
+  EXPECT_EQ(itemEvent(s.p, s.b, WG_SHELF_LBUTTONDOWN, 8, 30), 0u);
+  EXPECT_FALSE(objectIsLinked(s.b, s.c));
+  EXPECT_EQ(historyCount(s.p), 1u);
+  EXPECT_EQ(projectGetActiveObject(s.p), s.c);
+
+  // A click elsewhere on an item makes its object active and the controls follow it.
+  objectSetOpacity(s.a, 40);
+  objectSetBlendMode(s.a, 5);
+  objectAddFlags(s.a, objectFlagProtected);
+  EXPECT_EQ(itemEvent(s.p, s.a, WG_SHELF_LBUTTONDOWN), 1u);
+  itemEvent(s.p, s.a, WG_SHELF_LBUTTONUP);
+  EXPECT_EQ(projectGetActiveObject(s.p), s.a);
+  EXPECT_EQ(textOf(item(objectsOpacityValueId)), "40");
+  EXPECT_EQ(textOf(item(objectsBlendButtonId)), blendModeGetName(5));
+  EXPECT_EQ(wgCheckBoxGetCheck(item(objectsProtectedId)), 1u);
+}
+
+namespace {
+
+UINT stateOf(HMENU menu, UINT id, UINT by = MF_BYCOMMAND) { return GetMenuState(menu, id, by) & MF_GRAYED; }
+
+std::string textAt(HMENU menu, UINT id) {
+  char text[64] = "";
+  GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND);
+  return text;
+}
+
+}  // namespace
+
+TEST_F(ObjectsPalette, TheRightClickMenuStatesFollowTheObjectsMaskAndTheStack) {
+  struct Case {
+    const char* name;
+    bool mask, inUse, quick, single;
+    bool addMask, bySelection, removeMask, toggle, arrange;
+    const char* toggleText;
+  };
+  const Case cases[] = {
+      {"no mask", false, false, false, false, true, false, false, false, true, nullptr},
+      {"no mask, Quick Mask", false, false, true, false, true, true, false, false, true, nullptr},
+      {"mask in use", true, true, false, false, false, false, true, true, true, "Disable Mask"},
+      {"mask not in use", true, false, false, false, false, false, true, true, true, "Enable Mask"},
+      {"single object", false, false, false, true, true, false, false, false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project* p = openProject(64, 48, colorModeRgb);
+    ASSERT_NE(p, nullptr);
+    Object* o = addObject(p, rasterObject(0, 0, 20, 10, colorModeRgb, 1));
+    if (!c.single) addObject(p, rasterObject(0, 0, 20, 10, colorModeRgb, 2));
+    if (c.mask) objectSetLayerMask(o, imageCreate(20, 10, colorModeGray));
+    if (c.inUse) objectAddFlags(o, objectFlagLayerMask);
+    if (c.quick) projectSetFlags(p, projectFlagQuickMask);
+    HMENU menu = objectsPaletteContextMenu(p, o);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(stateOf(menu, menuPosObjectItemAddMask, MF_BYPOSITION) == 0, c.addMask);
+    if (!c.mask) {
+      EXPECT_EQ(stateOf(menu, commandObjectItemRevealSelection) == 0, c.bySelection);
+      EXPECT_EQ(stateOf(menu, commandObjectItemHideSelection) == 0, c.bySelection);
+    }
+    EXPECT_EQ(stateOf(menu, commandObjectItemRemoveMask) == 0, c.removeMask);
+    EXPECT_EQ(stateOf(menu, commandObjectItemToggleMask) == 0, c.toggle);
+    EXPECT_EQ(stateOf(menu, menuPosObjectItemArrange, MF_BYPOSITION) == 0, c.arrange);
+    if (c.toggleText) {
+      EXPECT_EQ(textAt(menu, commandObjectItemToggleMask), c.toggleText);
+    }
+    closeAll();
+  }
+}
+
+TEST_F(ObjectsPalette, ARightClickMakesTheObjectActiveSoDeleteRemovesThatOne) {
+  Stack s = threeObjects();
+  ASSERT_NE(s.p, nullptr);
+  ASSERT_NE(openPalette(), nullptr);
+  itemEvent(s.p, s.a, WG_SHELF_RBUTTONUP);
+  if (HWND popup = wgPopupMenuGetLast()) SendMessageA(popup, WM_KEYUP, VK_ESCAPE, 0);
+  pump();
+  EXPECT_EQ(projectGetActiveObject(s.p), s.a);
+  EXPECT_EQ(wgShelfGetSelected(s.p->objectsWidget), objectListItemShelfIndex(s.p, s.a));
+  SendMessageA(objectsPaletteGetWindow(), WM_COMMAND, commandObjectItemDelete, 0);
+  const std::vector<Object*> left = {s.c, s.b};
+  EXPECT_EQ(shelfObjects(s.p), left);
+  ASSERT_EQ(historyCount(s.p), 1u);
+  EXPECT_EQ(historyName(s.p, 0), "Delete Object");
+}
+
+TEST_F(ObjectsPalette, ArrangeFromThePaletteSelectsTheMovedItem) {
+  Stack s = threeObjects();
+  ASSERT_NE(s.p, nullptr);
+  ASSERT_NE(openPalette(), nullptr);
+  objectListSetActiveIndex(projectGetObjectList(s.p), 0);
+  SendMessageA(objectsPaletteGetWindow(), WM_COMMAND, commandObjectItemToFront, 0);
+  const std::vector<Object*> shelf = {s.a, s.c, s.b};
+  EXPECT_EQ(shelfObjects(s.p), shelf);
+  EXPECT_EQ(wgShelfGetSelected(s.p->objectsWidget), 0);
+  ASSERT_EQ(historyUndo(s.p), 1);
+  const std::vector<Object*> back = {s.c, s.b, s.a};
+  EXPECT_EQ(shelfObjects(s.p), back);
+}
