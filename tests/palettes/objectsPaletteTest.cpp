@@ -13,6 +13,7 @@
 #include "shell/startup.h"
 #include "tests/commands/canvas/canvasFixture.h"
 #include "wg/button.h"
+#include "wg/edit.h"
 #include "wg/popupMenu.h"
 #include "wg/slider.h"
 
@@ -309,4 +310,131 @@ TEST_F(ObjectsPalette, ArrangeFromThePaletteSelectsTheMovedItem) {
   ASSERT_EQ(historyUndo(s.p), 1);
   const std::vector<Object*> back = {s.c, s.b, s.a};
   EXPECT_EQ(shelfObjects(s.p), back);
+}
+
+#include "commands/objectProperties.h"
+
+namespace {
+
+void sendCommand(HWND dialog, int id, int code = 0) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(dialog, id)));
+}
+
+// Types into a field as a user would: the text, then its change notice.
+void typeInto(HWND dialog, int id, const char* text) {
+  wgEditSetText(GetDlgItem(dialog, id), text);
+  sendCommand(dialog, id, EN_CHANGE);
+}
+
+class ObjectProperties : public ObjectsPalette {};
+
+}  // namespace
+
+TEST_F(ObjectProperties, CancelPutsEverythingBackWithoutAStep) {
+  Stack s = threeObjects();
+  ASSERT_NE(s.p, nullptr);
+  wgSeamAnswerWith(IDCANCEL, [](HWND dialog, void*) {
+    sendCommand(dialog, commandBlendMultiply);
+    typeInto(dialog, objectPropertiesOpacityId, "12");
+    sendCommand(dialog, objectPropertiesVisibleId);
+  }, nullptr);
+  const ObjectSnapshot before = snapshotOf(s.c);
+  EXPECT_EQ(cmdObjectProperties(frameWindow(), 0, 0), 1);
+  const ObjectSnapshot after = snapshotOf(s.c);
+  EXPECT_EQ(memcmp(&before.state, &after.state, sizeof before.state), 0);
+  EXPECT_EQ(historyCount(s.p), 0u);
+}
+
+TEST_F(ObjectProperties, OkMakesOneStepThatUndoesAndRedoesEveryChange) {
+  Stack s = threeObjects();
+  ASSERT_NE(s.p, nullptr);
+  wgSeamAnswerWith(IDOK, [](HWND dialog, void*) {
+    sendCommand(dialog, commandBlendMultiply);
+    EXPECT_EQ(textOf(GetDlgItem(dialog, objectPropertiesBlendId)), "Multiply");
+    sendCommand(dialog, objectPropertiesVisibleId);
+  }, nullptr);
+  wgSeamAnswerField(objectPropertiesNameId, "Renamed");
+  wgSeamAnswerField(objectPropertiesOpacityId, "40");
+  wgSeamAnswerField(objectPropertiesProtectedId, "1");
+  const ObjectSnapshot before = snapshotOf(s.c);
+  EXPECT_EQ(cmdObjectProperties(frameWindow(), 0, 0), 1);
+  auto expectChanged = [&] {
+    char name[256] = "";
+    objectGetName(s.c, name, sizeof name);
+    EXPECT_STREQ(name, "Renamed");
+    EXPECT_EQ(objectGetBlendMode(s.c), 5u);
+    EXPECT_EQ(objectGetOpacity(s.c), 40u);
+    EXPECT_FALSE(objectHasFlags(s.c, objectFlagVisible));
+    EXPECT_TRUE(objectHasFlags(s.c, objectFlagProtected));
+  };
+  expectChanged();
+  ASSERT_EQ(historyCount(s.p), 1u);
+  EXPECT_EQ(historyName(s.p, 0), "Object Properties");
+  ASSERT_EQ(historyUndo(s.p), 1);
+  const ObjectSnapshot undone = snapshotOf(s.c);
+  EXPECT_EQ(memcmp(&before.state, &undone.state, sizeof before.state), 0);
+  ASSERT_EQ(historyRedo(s.p), 1);
+  expectChanged();
+}
+
+TEST_F(ObjectProperties, ThePositionMovesTheObjectAndItsPartnerLiveAndCancelMovesThemBack) {
+  Stack s = threeObjects();
+  ASSERT_NE(s.p, nullptr);
+  objectLink(s.c, s.a);
+  int32_t ax = 0, ay = 0, cx = 0, cy = 0;
+  objectGetPosition(s.a, &ax, &ay);
+  objectGetPosition(s.c, &cx, &cy);
+  static Stack* shared;
+  shared = &s;
+  wgSeamAnswerWith(IDCANCEL, [](HWND dialog, void*) {
+    char shown[32] = "";
+    wgEditGetText(GetDlgItem(dialog, objectPropertiesXId), shown, sizeof shown);
+    EXPECT_STREQ(shown, "8");
+    int32_t x0 = 0, y = 0;
+    objectGetPosition(shared->a, &x0, &y);
+    for (const char* text : {"-", "-2", "-20"}) typeInto(dialog, objectPropertiesXId, text);
+    int32_t x = 0;
+    objectGetPosition(shared->c, &x, &y);
+    EXPECT_EQ(x, -20);
+    objectGetPosition(shared->a, &x, &y);
+    EXPECT_EQ(x, x0 - 28);  // the partner moves by as much
+  }, nullptr);
+  EXPECT_EQ(cmdObjectProperties(frameWindow(), 0, 0), 1);
+  int32_t x = 0, y = 0;
+  objectGetPosition(s.c, &x, &y);
+  EXPECT_EQ(x, cx);
+  objectGetPosition(s.a, &x, &y);
+  EXPECT_EQ(x, ax);
+  EXPECT_EQ(historyCount(s.p), 0u);
+}
+
+TEST_F(ObjectProperties, TheOpacityFieldIsLimitedTo255AndReadsGarbageAs0) {
+  const struct {
+    const char* text;
+    uint32_t opacity;
+  } cases[] = {{"300", 255}, {"abc", 0}, {"-5", 255}, {"128", 128}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Stack s = threeObjects();
+    ASSERT_NE(s.p, nullptr);
+    wgSeamAnswer(IDOK);
+    wgSeamAnswerField(objectPropertiesOpacityId, c.text);
+    EXPECT_EQ(cmdObjectProperties(frameWindow(), 0, 0), 1);
+    EXPECT_EQ(objectGetOpacity(s.c), c.opacity);
+    closeAll();
+  }
+}
+
+TEST_F(ObjectProperties, OptionsIsDisabledForARasterObjectAndNothingHappensWithoutAnObject) {
+  Project* p = openProject(32, 32, colorModeRgb);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(cmdObjectProperties(frameWindow(), 0, 0), 0);
+  EXPECT_EQ(wgSeamShownCount(), 0);
+  Object* o = addObject(p, rasterObject(0, 0, 8, 8, colorModeRgb, 1));
+  objectListItemInsert(p, o);
+  wgSeamAnswerWith(IDCANCEL, [](HWND dialog, void*) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, objectPropertiesOptionsId)));
+  }, nullptr);
+  EXPECT_EQ(cmdObjectProperties(frameWindow(), 0, 0), 1);
+  EXPECT_EQ(wgSeamShownCount(), 1);
 }
