@@ -4,6 +4,7 @@
 
 #include "menuLayout.h"
 #include "palettes/currentBrush.h"
+#include "palettes/paletteDialog.h"
 #include "shell/frame/paletteContainer.h"
 #include "shell/startup.h"
 #include "wg/bitmapView.h"
@@ -239,18 +240,11 @@ INT_PTR CALLBACK brushEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
   if (message != 0 && message == messagePaletteNotify()) return TRUE;
   switch (message) {
     case WM_INITDIALOG: {
-      WGPaletteDescriptor* descriptor = reinterpret_cast<WGPaletteDescriptor*>(lParam);
-      HWND window = descriptor ? wgPaletteCreate(descriptor) : nullptr;
-      if (descriptor && !window) {
-        DestroyWindow(dialog);
-        return FALSE;
-      }
+      HWND window = nullptr;
+      if (!paletteDialogCreate(dialog, lParam, &window)) return FALSE;
       editor.dialog = dialog;
       editor.palette = window;
-      if (window) {
-        SetParent(dialog, window);
-        wgPaletteSetUserData(window, dialog);
-      }
+      paletteDialogAdopt(window, dialog);
       createControls(dialog);
       wgWindowSetFont(dialog, 1, wgGetFont(WG_FONT_DEFAULT), 0);
       fillFromBrush();
@@ -263,12 +257,7 @@ INT_PTR CALLBACK brushEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
       if (HWND* handle = paletteGetHandle(paletteBrushEditor)) *handle = dialog;
       ShowWindow(dialog, SW_SHOW);
       SetWindowPos(dialog, nullptr, 2, 20, 204, 248, SWP_NOZORDER | SWP_NOACTIVATE);
-      if (window) {
-        wgPaletteSetTitle(window, "Brush Editor", 0);
-        wgPaletteSetSize(window, 208, 269, 0);
-        wgPaletteSetExpanded(window, descriptor->expanded ? 1 : 0, 1);
-        ShowWindow(window, SW_SHOW);
-      }
+      paletteDialogShow(window, lParam, "Brush Editor", 208, 269);
       return TRUE;
     }
     case WM_HSCROLL: {
@@ -321,9 +310,7 @@ INT_PTR CALLBACK brushEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case WM_DESTROY: {
       forget(dialog);
-      HWND* handle = paletteGetHandle(paletteBrushEditor);
-      if (handle && *handle == dialog) *handle = nullptr;
-      if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
+      paletteDialogForget(dialog, paletteBrushEditor);
       return FALSE;
     }
   }

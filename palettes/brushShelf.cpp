@@ -9,6 +9,7 @@
 #include "image/image.h"
 #include "palettes/brushEditor.h"
 #include "palettes/currentBrush.h"
+#include "palettes/paletteDialog.h"
 #include "palettes/shelfPalette.h"
 #include "shell/frame/frameWindows.h"
 #include "shell/frame/paletteContainer.h"
@@ -422,19 +423,12 @@ INT_PTR CALLBACK brushShelfProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   }
   switch (message) {
     case WM_INITDIALOG: {
-      WGPaletteDescriptor* descriptor = reinterpret_cast<WGPaletteDescriptor*>(lParam);
-      HWND window = descriptor ? wgPaletteCreate(descriptor) : nullptr;
-      if (descriptor && !window) {
-        DestroyWindow(dialog);
-        return FALSE;
-      }
+      HWND window = nullptr;
+      if (!paletteDialogCreate(dialog, lParam, &window)) return FALSE;
       shelves.dialog = dialog;
       shelves.palette = window;
       shelves.sizing.active = 0;
-      if (window) {
-        SetParent(dialog, window);
-        wgPaletteSetUserData(window, dialog);
-      }
+      paletteDialogAdopt(window, dialog);
       wgButtonCreate(dialog, "Options", 1, 175, 64, 17, brushShelfOptionsId);
       wgWindowSetFont(dialog, 1, wgGetFont(WG_FONT_DEFAULT), 0);
       for (HWND shelf : {shelves.brushes, shelves.pens})
@@ -448,11 +442,7 @@ INT_PTR CALLBACK brushShelfProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       ShowWindow(dialog, SW_SHOW);
       layout(dialog);
       showShelf();
-      if (window) {
-        wgPaletteSetSize(window, 208, 214, 0);
-        wgPaletteSetExpanded(window, descriptor->expanded ? 1 : 0, 1);
-        ShowWindow(window, SW_SHOW);
-      }
+      paletteDialogShow(window, lParam, nullptr, 208, 214);
       return TRUE;
     }
     case WM_SIZE:
@@ -489,9 +479,7 @@ INT_PTR CALLBACK brushShelfProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         shelves.dialog = nullptr;
         shelves.palette = nullptr;
       }
-      HWND* handle = paletteGetHandle(paletteBrushShelf);
-      if (handle && *handle == dialog) *handle = nullptr;
-      if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
+      paletteDialogForget(dialog, paletteBrushShelf);
       return FALSE;
     }
   }

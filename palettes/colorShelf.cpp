@@ -6,6 +6,7 @@
 #include "host/fileRequester.h"
 #include "image/colorModel.h"
 #include "palettes/currentColors.h"
+#include "palettes/paletteDialog.h"
 #include "palettes/shelfPalette.h"
 #include "shell/frame/paletteContainer.h"
 #include "shell/startup.h"
@@ -247,19 +248,12 @@ INT_PTR CALLBACK colorShelfProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     return TRUE;
   switch (message) {
     case WM_INITDIALOG: {
-      WGPaletteDescriptor* descriptor = reinterpret_cast<WGPaletteDescriptor*>(lParam);
-      HWND window = descriptor ? wgPaletteCreate(descriptor) : nullptr;
-      if (descriptor && !window) {
-        DestroyWindow(dialog);
-        return FALSE;
-      }
+      HWND window = nullptr;
+      if (!paletteDialogCreate(dialog, lParam, &window)) return FALSE;
       colorShelf.dialog = dialog;
       colorShelf.palette = window;
       colorShelf.sizing.active = 0;
-      if (window) {
-        SetParent(dialog, window);
-        wgPaletteSetUserData(window, dialog);
-      }
+      paletteDialogAdopt(window, dialog);
       RECT placement = {0, 0, 206, 174};
       colorShelf.shelf = wgShelfCreate(dialog, "Color Shelf", &placement, WS_VISIBLE, 0);
       if (colorShelf.shelf) {
@@ -279,12 +273,7 @@ INT_PTR CALLBACK colorShelfProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       SetWindowPos(dialog, nullptr, 1, 20, 206, 192, SWP_NOZORDER | SWP_NOACTIVATE);
       ShowWindow(dialog, SW_SHOW);
       layout(dialog);
-      if (window) {
-        wgPaletteSetTitle(window, "Color Shelf", 0);
-        wgPaletteSetSize(window, 208, 214, 0);
-        wgPaletteSetExpanded(window, descriptor->expanded ? 1 : 0, 1);
-        ShowWindow(window, SW_SHOW);
-      }
+      paletteDialogShow(window, lParam, "Color Shelf", 208, 214);
       return TRUE;
     }
     case WM_SIZE:
@@ -325,9 +314,7 @@ INT_PTR CALLBACK colorShelfProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         colorShelf.palette = nullptr;
         colorShelf.shelf = nullptr;
       }
-      HWND* handle = paletteGetHandle(paletteColorShelf);
-      if (handle && *handle == dialog) *handle = nullptr;
-      if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
+      paletteDialogForget(dialog, paletteColorShelf);
       return FALSE;
     }
   }

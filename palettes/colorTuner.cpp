@@ -8,6 +8,7 @@
 #include "palettes/colorRamps.h"
 #include "palettes/colorSwatch.h"
 #include "palettes/currentColors.h"
+#include "palettes/paletteDialog.h"
 #include "shell/frame/paletteContainer.h"
 #include "shell/startup.h"
 #include "wg/button.h"
@@ -482,21 +483,14 @@ INT_PTR CALLBACK colorTunerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   bool ours = tuner.dialog == dialog;
   switch (message) {
     case WM_INITDIALOG: {
-      WGPaletteDescriptor* descriptor = reinterpret_cast<WGPaletteDescriptor*>(lParam);
-      HWND window = descriptor ? wgPaletteCreate(descriptor) : nullptr;
-      if (descriptor && !window) {
-        DestroyWindow(dialog);
-        return FALSE;
-      }
+      HWND window = nullptr;
+      if (!paletteDialogCreate(dialog, lParam, &window)) return FALSE;
       tuner.dialog = dialog;
       tuner.palette = window;
       tuner.second = 0;
       tuner.gradient = 0;
       tuner.skipGradient = 0;
-      if (window) {
-        SetParent(dialog, window);
-        wgPaletteSetUserData(window, dialog);
-      }
+      paletteDialogAdopt(window, dialog);
       wgButtonCreate(dialog, "X", 46, 4, 20, 20, colorTunerSwapId);
       wgButtonCreate(dialog, "R", 70, 4, 20, 20, colorTunerResetId);
       wgButtonCreate(dialog, "RGB", 94, 4, 100, 20, colorTunerPanelButtonId);
@@ -513,12 +507,7 @@ INT_PTR CALLBACK colorTunerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       ShowWindow(dialog, SW_SHOW);
       showPanel(tuner.rgbPanel, "RGB");
       SetWindowPos(dialog, nullptr, 2, 20, 204, 184, SWP_NOZORDER | SWP_NOACTIVATE);
-      if (window) {
-        wgPaletteSetTitle(window, "Color Tuner", 0);
-        wgPaletteSetSize(window, 208, 205, 0);
-        wgPaletteSetExpanded(window, descriptor->expanded ? 1 : 0, 1);
-        ShowWindow(window, SW_SHOW);
-      }
+      paletteDialogShow(window, lParam, "Color Tuner", 208, 205);
       return TRUE;
     }
     case WM_COMMAND: {
@@ -592,9 +581,7 @@ INT_PTR CALLBACK colorTunerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       return TRUE;
     case WM_DESTROY: {
       forget(dialog);
-      HWND* handle = paletteGetHandle(paletteColorTuner);
-      if (handle && *handle == dialog) *handle = nullptr;
-      if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
+      paletteDialogForget(dialog, paletteColorTuner);
       return FALSE;
     }
   }

@@ -5,6 +5,7 @@
 #include "host/colorConvert.h"
 #include "image/geometry.h"
 #include "image/image.h"
+#include "palettes/paletteDialog.h"
 #include "shell/frame/paletteContainer.h"
 #include "shell/project/project.h"
 #include "shell/startup.h"
@@ -238,18 +239,11 @@ INT_PTR CALLBACK infoBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
   }
   switch (message) {
     case WM_INITDIALOG: {
-      WGPaletteDescriptor* descriptor = reinterpret_cast<WGPaletteDescriptor*>(lParam);
-      HWND window = descriptor ? wgPaletteCreate(descriptor) : nullptr;
-      if (descriptor && !window) {
-        DestroyWindow(dialog);
-        return FALSE;
-      }
+      HWND window = nullptr;
+      if (!paletteDialogCreate(dialog, lParam, &window)) return FALSE;
       info.dialog = dialog;
       info.palette = window;
-      if (window) {
-        SetParent(dialog, window);
-        wgPaletteSetUserData(window, dialog);
-      }
+      paletteDialogAdopt(window, dialog);
       createControls(dialog);
       wgWindowSetFont(dialog, 1, wgGetFont(WG_FONT_DEFAULT), 0);
       HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -258,12 +252,7 @@ INT_PTR CALLBACK infoBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
       if (HWND* handle = paletteGetHandle(paletteInfoBox)) *handle = dialog;
       SetWindowPos(dialog, nullptr, 2, 20, 204, 99, SWP_NOZORDER | SWP_NOACTIVATE);
       ShowWindow(dialog, SW_SHOW);
-      if (window) {
-        wgPaletteSetTitle(window, "Info Box", 0);
-        wgPaletteSetSize(window, 208, 120, 0);
-        wgPaletteSetExpanded(window, descriptor->expanded ? 1 : 0, 1);
-        ShowWindow(window, SW_SHOW);
-      }
+      paletteDialogShow(window, lParam, "Info Box", 208, 120);
       return TRUE;
     }
     case WM_COMMAND:
@@ -303,9 +292,7 @@ INT_PTR CALLBACK infoBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         info.dialog = nullptr;
         info.palette = nullptr;
       }
-      HWND* handle = paletteGetHandle(paletteInfoBox);
-      if (handle && *handle == dialog) *handle = nullptr;
-      if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
+      paletteDialogForget(dialog, paletteInfoBox);
       return FALSE;
     }
   }

@@ -4,6 +4,7 @@
 
 #include "host/hostBlock.h"
 #include "palettes/colorSwatch.h"
+#include "palettes/paletteDialog.h"
 #include "shell/frame/frameWindows.h"
 #include "shell/frame/paletteContainer.h"
 #include "shell/project/display.h"
@@ -181,19 +182,12 @@ INT_PTR CALLBACK selectionMaskProc(HWND dialog, UINT message, WPARAM wParam, LPA
   }
   switch (message) {
     case WM_INITDIALOG: {
-      WGPaletteDescriptor* descriptor = reinterpret_cast<WGPaletteDescriptor*>(lParam);
-      HWND window = descriptor ? wgPaletteCreate(descriptor) : nullptr;
-      if (descriptor && !window) {
-        DestroyWindow(dialog);
-        return FALSE;
-      }
+      HWND window = nullptr;
+      if (!paletteDialogCreate(dialog, lParam, &window)) return FALSE;
       mask.dialog = dialog;
       mask.palette = window;
       mask.project = nullptr;
-      if (window) {
-        SetParent(dialog, window);
-        wgPaletteSetUserData(window, dialog);
-      }
+      paletteDialogAdopt(window, dialog);
       wgStaticCreate(dialog, "Opacity", 36, 4, 100, 17, selectionMaskOpacityLabelId);
       wgStaticCreate(dialog, "", 164, 4, 32, 17, selectionMaskValueId);
       wgSliderCreate(dialog, "", 36, 24, 160, 12, selectionMaskSliderId);
@@ -210,12 +204,7 @@ INT_PTR CALLBACK selectionMaskProc(HWND dialog, UINT message, WPARAM wParam, LPA
       if (HWND* handle = paletteGetHandle(paletteSelectionMask)) *handle = dialog;
       SetWindowPos(dialog, nullptr, 2, 20, 204, 78, SWP_NOZORDER | SWP_NOACTIVATE);
       ShowWindow(dialog, SW_SHOW);
-      if (window) {
-        wgPaletteSetTitle(window, "Selection Mask", 0);
-        wgPaletteSetSize(window, 208, 100, 0);
-        wgPaletteSetExpanded(window, descriptor->expanded ? 1 : 0, 1);
-        ShowWindow(window, SW_SHOW);
-      }
+      paletteDialogShow(window, lParam, "Selection Mask", 208, 100);
       return TRUE;
     }
     case WM_SIZE:
@@ -262,9 +251,7 @@ INT_PTR CALLBACK selectionMaskProc(HWND dialog, UINT message, WPARAM wParam, LPA
         mask.palette = nullptr;
         mask.project = nullptr;
       }
-      HWND* handle = paletteGetHandle(paletteSelectionMask);
-      if (handle && *handle == dialog) *handle = nullptr;
-      if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
+      paletteDialogForget(dialog, paletteSelectionMask);
       return FALSE;
     }
   }
