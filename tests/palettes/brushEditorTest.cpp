@@ -22,16 +22,11 @@
 #include "wg/scheme.h"
 #include "wg/slider.h"
 #include "wg/toolkit.h"
+#include "tests/palettes/paletteFixture.h"
 
 namespace {
 
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+using namespace paletteTest;
 
 uint32_t checksum(const Image* image) {
   uint32_t sum = 2166136261u;
@@ -52,28 +47,14 @@ class BrushEditor : public ::testing::Test {
     COLORREF light = wgGetSysColor(COLOR_3DLIGHT);
     brushSetPreviewGrey((GetRValue(light) + GetGValue(light) + GetBValue(light)) / 3);
     brushInit();
-    WNDCLASSA c = {};
-    c.lpfnWndProc = DefWindowProcA;
-    c.hInstance = instance;
-    c.lpszClassName = "BrushEditorTestScreen";
-    RegisterClassA(&c);
-    screen = CreateWindowExA(0, c.lpszClassName, "Ardentia", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
-                             nullptr, nullptr, instance, nullptr);
+    screen = screenCreate("BrushEditorTestScreen");
     ASSERT_NE(screen, nullptr);
-    FrameWindows windows = {screen, screen, nullptr, nullptr};
-    frameWindowsSet(&windows);
-    frameDescriptorsDefault();
   }
   static void TearDownTestSuite() {
-    frameWindowsSet(nullptr);
-    DestroyWindow(screen);
+    screenFree(screen);
   }
   void SetUp() override {
-    WGPaletteDescriptor* d = frameDescriptorGet(paletteDescriptorSlot(paletteBrushEditor));
-    ASSERT_NE(d, nullptr);
-    d->docked = 0;
-    d->closed = 0;
-    d->expanded = 1;
+    ASSERT_NE(descriptorFloating(paletteBrushEditor), nullptr);
     // As View > Palettes opens it.
     ASSERT_EQ(paletteToggle(paletteBrushEditor), 1);
     dialog = paletteGetDialog(paletteBrushEditor);

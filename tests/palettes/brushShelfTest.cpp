@@ -22,55 +22,11 @@
 #include "wg/scheme.h"
 #include "wg/shelf.h"
 #include "wg/toolkit.h"
+#include "tests/palettes/paletteFixture.h"
 
 namespace {
 
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
-std::string requestedPath, requestedTitle;
-int requesterAnswer(FileRequesterCall* call, void*) {
-  requestedTitle = call->title ? call->title : "";
-  if (requestedPath.empty()) return 0;
-  strncpy(call->file, requestedPath.c_str(), call->fileSize - 1);
-  return 1;
-}
-
-WGPaletteDescriptor* descriptorOf(int palette) {
-  WGPaletteDescriptor* d = frameDescriptorGet(paletteDescriptorSlot(palette));
-  if (d) {
-    d->docked = 0;
-    d->closed = 0;
-    d->expanded = 1;
-  }
-  return d;
-}
-
-// Runs action from inside the modal loop of the popup menu that the next call opens.
-void (*popupAction)();
-void CALLBACK popupTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  if (popupAction) popupAction();
-}
-void whenPopupOpens(void (*action)()) {
-  popupAction = action;
-  SetTimer(nullptr, 0, 50, popupTimer);
-}
-// Pointer over row k of the open popup, then the button released there.
-void chooseRow(int row) {
-  HWND popup = wgPopupMenuGetLast();
-  if (!popup) return;
-  POINT p = {20, 1 + 18 * row + 9};
-  ClientToScreen(popup, &p);
-  SetCursorPos(p.x, p.y);
-  SendMessageA(popup, WM_MOUSEMOVE, 0, MAKELPARAM(20, 1 + 18 * row + 9));
-  SendMessageA(popup, WM_LBUTTONUP, 0, MAKELPARAM(20, 1 + 18 * row + 9));
-}
+using namespace paletteTest;
 
 class BrushShelf : public ::testing::Test {
  protected:
@@ -79,17 +35,8 @@ class BrushShelf : public ::testing::Test {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     wgInit(instance);
     messagesRegister();
-    WNDCLASSA c = {};
-    c.lpfnWndProc = DefWindowProcA;
-    c.hInstance = instance;
-    c.lpszClassName = "BrushShelfTestScreen";
-    RegisterClassA(&c);
-    screen = CreateWindowExA(0, c.lpszClassName, "Ardentia", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
-                             nullptr, nullptr, instance, nullptr);
+    screen = screenCreate("BrushShelfTestScreen");
     ASSERT_NE(screen, nullptr);
-    FrameWindows windows = {screen, screen, nullptr, nullptr};
-    frameWindowsSet(&windows);
-    frameDescriptorsDefault();
     fileRequesterSetSeam(requesterAnswer, nullptr);
     // As start-up: the shelves, then the brush, then the palettes.
     ASSERT_NE(brushShelfCreate(), nullptr);
@@ -98,11 +45,10 @@ class BrushShelf : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     fileRequesterSetSeam(nullptr, nullptr);
-    frameWindowsSet(nullptr);
-    DestroyWindow(screen);
+    screenFree(screen);
   }
   void SetUp() override {
-    ASSERT_NE(descriptorOf(paletteBrushShelf), nullptr);
+    ASSERT_NE(descriptorFloating(paletteBrushShelf), nullptr);
     ASSERT_EQ(paletteToggle(paletteBrushShelf), 1);
     dialog = paletteGetDialog(paletteBrushShelf);
     ASSERT_NE(dialog, nullptr);
@@ -177,7 +123,7 @@ TEST_F(BrushShelf, DefaultShelvesAndTheBrushUntouched) {
 }
 
 TEST_F(BrushShelf, ClickTakesTheItemAndKeepsTheAngle) {
-  ASSERT_NE(descriptorOf(paletteBrushEditor), nullptr);
+  ASSERT_NE(descriptorFloating(paletteBrushEditor), nullptr);
   ASSERT_EQ(paletteToggle(paletteBrushEditor), 1);
   brushSetAngle(33);
   brushSetDiameter(25);

@@ -21,25 +21,11 @@
 #include "wg/shelf.h"
 #include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
+#include "tests/palettes/paletteFixture.h"
 
 namespace {
 
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
-std::string requestedPath;
-std::string requestedTitle;
-int requesterAnswer(FileRequesterCall* call, void*) {
-  requestedTitle = call->title ? call->title : "";
-  if (requestedPath.empty()) return 0;
-  strncpy(call->file, requestedPath.c_str(), call->fileSize - 1);
-  return 1;
-}
+using namespace paletteTest;
 
 void setAlt(bool down) {
   BYTE keys[256];
@@ -49,27 +35,6 @@ void setAlt(bool down) {
   SetKeyboardState(keys);
 }
 
-// Runs action from inside the modal loop of the popup menu that the next call opens.
-void (*popupAction)();
-void CALLBACK popupTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  if (popupAction) popupAction();
-}
-void whenPopupOpens(void (*action)()) {
-  popupAction = action;
-  SetTimer(nullptr, 0, 50, popupTimer);
-}
-// Pointer over row k of the open popup, then the button released there.
-void chooseRow(int row) {
-  HWND popup = wgPopupMenuGetLast();
-  if (!popup) return;
-  POINT p = {20, 1 + 18 * row + 9};
-  ClientToScreen(popup, &p);
-  SetCursorPos(p.x, p.y);
-  SendMessageA(popup, WM_MOUSEMOVE, 0, MAKELPARAM(20, 1 + 18 * row + 9));
-  SendMessageA(popup, WM_LBUTTONUP, 0, MAKELPARAM(20, 1 + 18 * row + 9));
-}
-
 class ColorShelf : public ::testing::Test {
  protected:
   static HWND screen;
@@ -77,32 +42,18 @@ class ColorShelf : public ::testing::Test {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     wgInit(instance);
     messagesRegister();
-    WNDCLASSA c = {};
-    c.lpfnWndProc = DefWindowProcA;
-    c.hInstance = instance;
-    c.lpszClassName = "ColorShelfTestScreen";
-    RegisterClassA(&c);
-    screen = CreateWindowExA(0, c.lpszClassName, "Ardentia", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
-                             nullptr, nullptr, instance, nullptr);
+    screen = screenCreate("ColorShelfTestScreen");
     ASSERT_NE(screen, nullptr);
-    FrameWindows windows = {screen, screen, nullptr, nullptr};
-    frameWindowsSet(&windows);
-    frameDescriptorsDefault();
     fileRequesterSetSeam(requesterAnswer, nullptr);
     wgSeamInstall();
   }
   static void TearDownTestSuite() {
     wgSeamRemove();
     fileRequesterSetSeam(nullptr, nullptr);
-    frameWindowsSet(nullptr);
-    DestroyWindow(screen);
+    screenFree(screen);
   }
   void SetUp() override {
-    WGPaletteDescriptor* d = frameDescriptorGet(paletteDescriptorSlot(paletteColorShelf));
-    ASSERT_NE(d, nullptr);
-    d->docked = 0;
-    d->closed = 0;
-    d->expanded = 1;
+    ASSERT_NE(descriptorFloating(paletteColorShelf), nullptr);
     ASSERT_EQ(paletteToggle(paletteColorShelf), 1);
     dialog = paletteGetDialog(paletteColorShelf);
     ASSERT_NE(dialog, nullptr);

@@ -16,16 +16,11 @@
 #include "wg/palette.h"
 #include "wg/slider.h"
 #include "wg/toolkit.h"
+#include "tests/palettes/paletteFixture.h"
 
 namespace {
 
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+using namespace paletteTest;
 
 struct Rgb {
   int r, g, b;
@@ -55,28 +50,14 @@ class ColorTuner : public ::testing::Test {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     wgInit(instance);
     messagesRegister();
-    WNDCLASSA c = {};
-    c.lpfnWndProc = DefWindowProcA;
-    c.hInstance = instance;
-    c.lpszClassName = "ColorTunerTestScreen";
-    RegisterClassA(&c);
-    screen = CreateWindowExA(0, c.lpszClassName, "Ardentia", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
-                             nullptr, nullptr, instance, nullptr);
+    screen = screenCreate("ColorTunerTestScreen");
     ASSERT_NE(screen, nullptr);
-    FrameWindows windows = {screen, screen, nullptr, nullptr};
-    frameWindowsSet(&windows);
-    frameDescriptorsDefault();
   }
   static void TearDownTestSuite() {
-    frameWindowsSet(nullptr);
-    DestroyWindow(screen);
+    screenFree(screen);
   }
   void open() {
-    WGPaletteDescriptor* d = frameDescriptorGet(paletteDescriptorSlot(paletteColorTuner));
-    ASSERT_NE(d, nullptr);
-    d->docked = 0;
-    d->closed = 0;
-    d->expanded = 1;
+    ASSERT_NE(descriptorFloating(paletteColorTuner), nullptr);
     ASSERT_EQ(paletteToggle(paletteColorTuner), 1);
     dialog = paletteGetDialog(paletteColorTuner);
     ASSERT_NE(dialog, nullptr);
