@@ -20,6 +20,7 @@
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
 #include "tests/shell/mdiFixture.h"
+#include "tests/tools/toolWindowFixture.h"
 #include "tools/brushTools.h"
 #include "tools/paintTool.h"
 #include "wg/shelf.h"
@@ -36,32 +37,13 @@ void setAlt(bool down) {
   SetKeyboardState(keys);
 }
 
-Object* addRaster(Project* p, int32_t w, int32_t h, int32_t x = 0, int32_t y = 0) {
-  Object* o = objectCreateImage();
-  Image* image = imageCreate(w, h, colorModeRgb);
-  Image* mask = imageCreate(w, h, colorModeGray);
-  imageSetFull(mask);
-  objectSetImage(o, image);
-  objectSetMask(o, mask);
-  objectSetPosition(o, x, y, 0);
-  objectAddFlags(o, objectFlagVisible);
-  objectListInsert(projectGetObjectList(p), o, 0xFFFF);
-  return o;
-}
-
 class PaintTool : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     wgInit(instance);
     messagesRegister();
-    WNDCLASSA v = {};
-    v.style = CS_DBLCLKS;
-    v.lpfnWndProc = canvasWndProc;
-    v.hInstance = instance;
-    v.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    v.lpszClassName = "ProjectChildClass";
-    ASSERT_TRUE(RegisterClassA(&v));
+    ASSERT_TRUE(toolTest::viewClassRegister());
     ASSERT_EQ(projectWindowRegisterClass(instance), 1);
     ASSERT_EQ(1, mdiFixtureCreate(&frame, &client));
     blendTablesInit();
@@ -82,16 +64,8 @@ class PaintTool : public ::testing::Test {
     wgSeamClear();
     p = projectCreate("Paint", 300, 200, colorModeRgb);
     ASSERT_NE(p, nullptr);
-    // The history list of a project whose program has no main frame.
-    if (!p->historyWidget) {
-      RECT r = {0, 0, 190, 200};
-      p->historyWidget = wgShelfCreate(frame, "History Shelf", &r, 0, 0);
-      wgShelfControl(p->historyWidget, WG_SHELF_SET_COLUMNS, 1, 0);
-      wgShelfControl(p->historyWidget, WG_SHELF_SET_CELL, MAKELONG(190, historyGetItemHeight()), 0);
-      p->undoLevels = 10;
-      p->allUndone = 1;
-    }
-    object = addRaster(p, 300, 200);
+    toolTest::historyAttach(p, frame, 10);
+    object = toolTest::rasterAdd(p, 300, 200, 0xFFFF);
     window = projectOpenWindow(p);
     ASSERT_NE(window, nullptr);
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
@@ -172,7 +146,7 @@ TEST_F(PaintTool, NonRasterObjectAddsNoStep) {
 }
 
 TEST_F(PaintTool, StrokeStaysWithItsObjectAndToolWhenTheyChange) {
-  Object* second = addRaster(p, 300, 200);
+  Object* second = toolTest::rasterAdd(p, 300, 200, 0xFFFF);
   objectListSetActiveIndex(projectGetObjectList(p), 0);
   ASSERT_EQ(object, projectGetActiveObject(p));
   toolSelect(toolPaintbrush);
@@ -278,7 +252,7 @@ TEST_F(PaintTool, CloneNeedsASourceAndDropsAVanishedOne) {
   uint32_t index = 0;
   ASSERT_TRUE(objectGetIndex(object, &index));
   objectListRemove(projectGetObjectList(p), index);
-  addRaster(p, 300, 200);
+  toolTest::rasterAdd(p, 300, 200, 0xFFFF);
   drag(100, 100, 150, 120);
   EXPECT_EQ(nullptr, cloneGetSourceProject());
   objectFree(object);
@@ -358,7 +332,7 @@ TEST_F(PaintTool, UndoAndRedoAreExact) {
 }
 
 TEST_F(PaintTool, UndoAfterTheActiveObjectChangedRestoresThePaintedObject) {
-  Object* second = addRaster(p, 300, 200);
+  Object* second = toolTest::rasterAdd(p, 300, 200, 0xFFFF);
   objectListSetActiveIndex(projectGetObjectList(p), 0);
   toolSelect(toolPaintbrush);
   down(50, 50);
@@ -404,7 +378,7 @@ TEST_F(PaintTool, AStrokeStaysWithItsProjectWhenAnotherBecomesActive) {
   move(60, 40);
   Project* other = projectCreate("Other", 100, 100, colorModeRgb);
   ASSERT_NE(other, nullptr);
-  addRaster(other, 100, 100);
+  toolTest::rasterAdd(other, 100, 100, 0xFFFF);
   HWND otherWindow = projectOpenWindow(other);
   ASSERT_NE(otherWindow, nullptr);
   SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(otherWindow), 0);

@@ -21,6 +21,7 @@
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
 #include "tests/shell/mdiFixture.h"
+#include "tests/tools/toolWindowFixture.h"
 #include "tools/selection.h"
 #include "tools/selectionCore.h"
 #include "wg/shelf.h"
@@ -50,14 +51,8 @@ class Selection : public ::testing::Test {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     wgInit(instance);
     messagesRegister();
-    WNDCLASSA v = {};
-    v.style = CS_DBLCLKS;
-    v.lpfnWndProc = canvasWndProc;
-    v.hInstance = instance;
-    v.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    v.lpszClassName = "ProjectChildClass";
-    // The project window's class may have registered the view's class already.
-    RegisterClassA(&v);
+        // The project window's class may have registered the view's class already.
+toolTest::viewClassRegister();
     ASSERT_EQ(projectWindowRegisterClass(instance), 1);
     ASSERT_TRUE(mdiFixtureCreate(nullptr, nullptr, 1000, 740));
     blendTablesInit();
@@ -72,22 +67,8 @@ class Selection : public ::testing::Test {
     marqueeSetStyle(marqueeStyleNormal, 10, 10);
     p = projectCreate("Select", 600, 400, colorModeRgb);
     ASSERT_NE(p, nullptr);
-    if (!p->historyWidget) {
-      RECT r = {0, 0, 190, 200};
-      p->historyWidget = wgShelfCreate(mdiFixture().frame, "History Shelf", &r, 0, 0);
-      wgShelfControl(p->historyWidget, WG_SHELF_SET_COLUMNS, 1, 0);
-      wgShelfControl(p->historyWidget, WG_SHELF_SET_CELL, MAKELONG(190, historyGetItemHeight()), 0);
-      p->undoLevels = 20;
-      p->allUndone = 1;
-    }
-    object = objectCreateImage();
-    Image* image = imageCreate(600, 400, colorModeRgb);
-    Image* mask = imageCreate(600, 400, colorModeGray);
-    imageSetFull(mask);
-    objectSetImage(object, image);
-    objectSetMask(object, mask);
-    objectAddFlags(object, objectFlagVisible);
-    objectListInsert(projectGetObjectList(p), object, 0xFFFF);
+    toolTest::historyAttach(p, mdiFixture().frame, 20);
+    object = toolTest::rasterAdd(p, 600, 400, 0xFFFF);
     window = projectOpenWindow(p);
     ASSERT_NE(window, nullptr);
     SendMessageA(mdiFixture().client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);

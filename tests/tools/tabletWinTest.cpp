@@ -21,6 +21,7 @@
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
 #include "tests/shell/mdiFixture.h"
+#include "tests/tools/toolWindowFixture.h"
 #include "tools/brushTools.h"
 #include "tools/paintTool.h"
 #include "tools/tablet.h"
@@ -66,13 +67,7 @@ class Tablet : public ::testing::Test {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     wgInit(instance);
     messagesRegister();
-    WNDCLASSA v = {};
-    v.style = CS_DBLCLKS;
-    v.lpfnWndProc = canvasWndProc;
-    v.hInstance = instance;
-    v.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    v.lpszClassName = "ProjectChildClass";
-    ASSERT_TRUE(RegisterClassA(&v));
+    ASSERT_TRUE(toolTest::viewClassRegister());
     ASSERT_EQ(projectWindowRegisterClass(instance), 1);
     ASSERT_EQ(1, mdiFixtureCreate(&frame, &client));
     blendTablesInit();
@@ -95,22 +90,8 @@ class Tablet : public ::testing::Test {
   void openProject() {
     p = projectCreate("Tablet", 300, 200, colorModeRgb);
     ASSERT_NE(p, nullptr);
-    if (!p->historyWidget) {
-      RECT r = {0, 0, 190, 200};
-      p->historyWidget = wgShelfCreate(frame, "History Shelf", &r, 0, 0);
-      wgShelfControl(p->historyWidget, WG_SHELF_SET_COLUMNS, 1, 0);
-      wgShelfControl(p->historyWidget, WG_SHELF_SET_CELL, MAKELONG(190, historyGetItemHeight()), 0);
-      p->undoLevels = 10;
-      p->allUndone = 1;
-    }
-    object = objectCreateImage();
-    Image* image = imageCreate(300, 200, colorModeRgb);
-    Image* mask = imageCreate(300, 200, colorModeGray);
-    imageSetFull(mask);
-    objectSetImage(object, image);
-    objectSetMask(object, mask);
-    objectAddFlags(object, objectFlagVisible);
-    objectListInsert(projectGetObjectList(p), object, 0);
+    toolTest::historyAttach(p, frame, 10);
+    object = toolTest::rasterAdd(p, 300, 200, 0);
     window = projectOpenWindow(p);
     ASSERT_NE(window, nullptr);
     SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
