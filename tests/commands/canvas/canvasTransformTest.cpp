@@ -7,6 +7,7 @@
 #include "image/win32/typeObject.h"
 #include "math/mathSuite.h"
 #include "shell/commandStandIns.h"
+#include "allocationFailures.h"
 #include "canvasFixture.h"
 
 using namespace canvasTest;
@@ -199,32 +200,13 @@ TEST_F(CanvasTransform, EveryFailedAllocationLeavesTheProjectAsItWas) {
   addObject(p, rasterObject(6, 2, 9, 5, colorModeRgb, 2));
   // The first display pass makes and frees images of its own: it ends first.
   settle(p);
-  ProjectSnapshot before = snapshotOf(p);
-  for (int objectsToo = 0; objectsToo < 2; ++objectsToo) {
-    for (int n = 0;; ++n) {
-      ASSERT_LT(n, 40);
-      wgSeamClear();
-      wgSeamAnswer(IDOK);
-      int64_t objects = objectLiveAllocationCount(), images = imageLiveAllocationCount();
-      if (objectsToo) objectFailAllocationsAfter(n);
-      else imageFailAllocationsAfter(n);
-      cmdRotateCanvas90CW(frameWindow(), 0, 0);
-      objectFailAllocationsAfter(-1);
-      imageFailAllocationsAfter(-1);
-      if (historyCount(p) == 1) {
-        historyUndo(p);
-        expectSame(before, snapshotOf(p));
-        historyClear(p);
-        settle(p);
-        break;
-      }
-      expectSame(before, snapshotOf(p));
-      EXPECT_EQ(objectLiveAllocationCount(), objects) << n;
-      EXPECT_EQ(imageLiveAllocationCount(), images) << n;
-      ASSERT_EQ(wgSeamShownCount(), 1) << n;
-      EXPECT_STREQ(wgSeamShownAt(0).text, "Not enough memory!");
-    }
-  }
+  expectEveryFailedAllocationHarmless(
+      p,
+      [](Project* q) {
+        cmdRotateCanvas90CW(frameWindow(), 0, 0);
+        return int(historyCount(q) == 1);
+      },
+      "Not enough memory!");
 }
 
 TEST_F(CanvasTransform, TypeObjectsTurnTheirTextMatrixAndKeepTheirText) {

@@ -5,6 +5,7 @@
 #include "shell/commandStandIns.h"
 #include "wg/button.h"
 #include "wg/edit.h"
+#include "allocationFailures.h"
 #include "canvasFixture.h"
 
 using namespace canvasTest;
@@ -148,29 +149,6 @@ TEST_F(Resample, EveryFailedAllocationLeavesTheProjectAsItWas) {
   objectSetLayerMask(a, imageCreate(60, 40, colorModeGray));
   addObject(p, rasterObject(5, 5, 20, 10, colorModeRgb, 2));
   settle(p);
-  ProjectSnapshot before = snapshotOf(p);
-  for (int objectsToo = 0; objectsToo < 2; ++objectsToo) {
-    for (int n = 0;; ++n) {
-      ASSERT_LT(n, 40);
-      wgSeamClear();
-      wgSeamAnswer(IDOK);
-      int64_t objects = objectLiveAllocationCount(), images = imageLiveAllocationCount();
-      if (objectsToo) objectFailAllocationsAfter(n);
-      else imageFailAllocationsAfter(n);
-      int done = canvasResampleApply(p, 30, 20, resampleSmooth);
-      objectFailAllocationsAfter(-1);
-      imageFailAllocationsAfter(-1);
-      if (done) {
-        historyUndo(p);
-        expectSame(before, snapshotOf(p));
-        historyClear(p);
-        settle(p);
-        break;
-      }
-      expectSame(before, snapshotOf(p));
-      EXPECT_EQ(objectLiveAllocationCount(), objects) << n;
-      EXPECT_EQ(imageLiveAllocationCount(), images) << n;
-      ASSERT_EQ(wgSeamShownCount(), 1) << n;
-    }
-  }
+  expectEveryFailedAllocationHarmless(
+      p, [](Project* q) { return canvasResampleApply(q, 30, 20, resampleSmooth); }, nullptr);
 }
