@@ -121,7 +121,8 @@ void createControls(HWND window, PropertiesDialog* d) {
   wgStaticCreate(window, "0", 216, 68, 20, 12, -1);
   wgStaticCreate(window, "255", 300, 68, 20, 12, -1);
   wgSliderCreate(window, "", 216, 84, 100, 20, objectPropertiesSliderId);
-  wgEditCreate(window, "", 332, 68, 28, 20, objectPropertiesOpacityId);
+  // Wide enough that three typed digits fit: the field does not scroll.
+  wgEditCreate(window, "", 332, 68, 36, 20, objectPropertiesOpacityId);
   wgButtonCreate(window, "Options", 8, 112, 100, 20, objectPropertiesOptionsId);
   wgCheckBoxCreate(window, "Visible", 116, 112, 64, 20, objectPropertiesVisibleId);
   wgCheckBoxCreate(window, "Protected", 188, 112, 64, 20, objectPropertiesProtectedId);
