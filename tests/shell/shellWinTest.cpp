@@ -75,8 +75,8 @@ TEST(ShellResources, MenusMatchTheTable) {
   for (int i = 0; i < menuLayoutItemCount; ++i) menus.insert(menuLayoutItems[i].menu);
   // 101, 397, the Info Box's 398, the checker sizes 405, the blend menu 346, the Tool Options panels'
   // twelve, the Brush Editor's 439 and 440, the shelves' five, the nine context menus, the Colour
-  // Picker's 488 and the Stroke locations 432.
-  EXPECT_EQ(menus.size(), 35u);
+  // Picker's 488, the Stroke locations 432, and the Objects palette's item menu 364 and Options 384.
+  EXPECT_EQ(menus.size(), 37u);
   for (int menuId : menus) {
     HMENU menu = LoadMenuA(self(), MAKEINTRESOURCEA(menuId));
     ASSERT_NE(menu, nullptr) << menuId;
