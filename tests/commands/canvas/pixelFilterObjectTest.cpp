@@ -15,6 +15,7 @@
 #include "host/serverInstance.h"
 #include "host/serverRegistry.h"
 #include "image/compositor.h"
+#include "shell/commandStandIns.h"
 #include "shell/project/display.h"
 #include "tests/commands/canvas/canvasFixture.h"
 
@@ -225,4 +226,30 @@ TEST_F(PixelFilterObject, FailuresLeaveNothingBehind) {
   EXPECT_EQ(cmdNewPixelFilterObject(frameWindow(), 0, 0), 0);
   projectUnlock(p);
   EXPECT_EQ(wgSeamShownCount(), 4);
+}
+
+TEST_F(PixelFilterObject, PropertiesOptionsSendsTheEditMessageWithTheObjectAndFreesTheProjectAfter) {
+  Project* p = openProject(64, 64, colorModeRgb);
+  ASSERT_NE(p, nullptr);
+  Object* live = pixelFilterObjectAdd(p, server("Log Invert"), "Live");
+  ASSERT_NE(live, nullptr);
+  DeleteFileA(logPath().c_str());
+  static Project* held;
+  static int freeAfterEdit, optionsEnabled;
+  held = p;
+  freeAfterEdit = optionsEnabled = -1;
+  wgSeamAnswerWith(IDCANCEL, [](HWND dialog, void*) {
+    HWND options = GetDlgItem(dialog, 0xA800);
+    optionsEnabled = IsWindowEnabled(options) ? 1 : 0;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0xA800, BN_CLICKED), LPARAM(options));
+    // Afterwards the project is free again.
+    freeAfterEdit = projectTryLock(held);
+    if (freeAfterEdit) projectUnlock(held);
+  }, nullptr);
+  EXPECT_EQ(cmdObjectProperties(frameWindow(), 0, 0), 1);
+  EXPECT_EQ(optionsEnabled, 1);
+  EXPECT_EQ(freeAfterEdit, 1);
+  // The server's redraw request with the dialog's {project, object} record re-renders the object.
+  EXPECT_EQ(readLog(), "edit Log Invert redraw 1\n");
+  EXPECT_EQ(historyCount(p), 1u);  // only "New Pixel Filter": Cancel adds none
 }
