@@ -189,6 +189,31 @@ TEST_F(ObjectsPalette, TheShelfFollowsTheActiveProjectAndSurvivesThePalette) {
   EXPECT_EQ(objectsPaletteGetShownShelf(), a.p->objectsWidget);
 }
 
+TEST_F(ObjectsPalette, TheGripResizesTheHeightOnlyAndNeverBelow116) {
+  Stack s = threeObjects();
+  ASSERT_NE(s.p, nullptr);
+  HWND dialog = openPalette();
+  ASSERT_NE(dialog, nullptr);
+  RECT r;
+  GetClientRect(dialog, &r);
+  EXPECT_EQ(r.right, 204);
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right - 2, r.bottom - 2));
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right - 2, 10));
+  GetClientRect(dialog, &r);
+  EXPECT_EQ(r.bottom, 116);
+  EXPECT_EQ(r.right, 204);
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right - 2, 298));
+  GetClientRect(dialog, &r);
+  EXPECT_EQ(r.bottom, 300);
+  RECT shelf;
+  GetClientRect(s.p->objectsWidget, &shelf);
+  EXPECT_EQ(shelf.bottom, 300 - 72);  // the controls keep their band below the shelf
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(r.right - 2, 298));
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right - 2, 150));
+  GetClientRect(dialog, &r);
+  EXPECT_EQ(r.bottom, 300);
+}
+
 TEST_F(ObjectsPalette, TheBoxesOfAnItemShowLinkAndSwitchTheEditTarget) {
   Stack s = threeObjects();
   ASSERT_NE(s.p, nullptr);
