@@ -494,3 +494,48 @@ TEST_F(ObjectTransform, ApplyAndCancelWhileASecondThreadRendersTheTiles) {
   EXPECT_EQ(objectTransformStaleStatesSeen(), staleBefore);
   EXPECT_EQ(wgSeamShownCount(), 0);
 }
+
+TEST_F(ObjectTransform, ABufferThatCannotBeMadeLeavesTheObjectAndTheHistory) {
+  Project* p = open();
+  ASSERT_NE(p, nullptr);
+  Object* o = activate(p, addObject(p, rasterObject(30, 40, 60, 50, colorModeRgb, 2)));
+  Image* layer = imageCreate(60, 50, colorModeGray);
+  fillValue(layer, 90);
+  objectSetLayerMask(o, layer);
+  ObjectSnapshot before = snapshotOf(o);
+  Image* buffers[3] = {o->image, o->mask, o->layerMask};
+  // Image, transparency mask and layer mask failing in turn, through both commands.
+  for (int64_t n = 0; n < 3; ++n) {
+    wgSeamClear();
+    NumericInput in;
+    in.offset = 0;
+    in.fields[2] = "150";
+    wgSeamAnswerWith(1, numericInspect, &in);
+    wgSeamAnswer(1);
+    settle(p);
+    imageFailAllocationsAfter(n);
+    cmdNumericTransform(frameWindow(), 40469, 0);
+    imageFailAllocationsAfter(-1);
+    ASSERT_EQ(wgSeamShownCount(), 2) << n;
+    EXPECT_STREQ(wgSeamShownAt(1).text, "Not enough memory!") << n;
+
+    cmdFreeTransform(frameWindow(), 0, 0);
+    const double c[8] = {20, 30, 100, 40, 95, 95, 25, 90};
+    transformFrameSetCorners(p, c);
+    wgSeamAnswer(1);
+    settle(p);
+    imageFailAllocationsAfter(n);
+    transformFrameHandleMessage(p, WM_KEYDOWN, VK_RETURN, 0);
+    imageFailAllocationsAfter(-1);
+    EXPECT_EQ(transformFrameGetMode(p), 0) << n;
+    EXPECT_FALSE(objectGetFlags(o) & objectFlagLive) << n;
+    ASSERT_EQ(wgSeamShownCount(), 3) << n;
+    EXPECT_STREQ(wgSeamShownAt(2).text, "Not enough memory!") << n;
+
+    EXPECT_EQ(historyCount(p), 0u) << n;
+    EXPECT_TRUE(o->image == buffers[0] && o->mask == buffers[1] && o->layerMask == buffers[2]) << n;
+    ObjectSnapshot now = snapshotOf(o);
+    EXPECT_EQ(memcmp(&now.state, &before.state, sizeof now.state), 0) << n;
+    EXPECT_EQ(now.image, before.image) << n;
+  }
+}
