@@ -34,6 +34,13 @@ bool toolBoxEnabled(ProgramRun* run) {
   return toolBox && IsWindowEnabled(toolBox);
 }
 
+// 1 enabled, 0 disabled, -1 not found: the contents of the palette window with the title.
+int paletteEnabled(ProgramRun* run, const char* title) {
+  HWND window = programFindWindow(run->pid, "#32770", title);
+  HWND contents = window ? FindWindowExA(window, nullptr, "#32770", nullptr) : nullptr;
+  return contents ? (IsWindowEnabled(contents) ? 1 : 0) : -1;
+}
+
 }  // namespace
 
 TEST(TransformProgram, FreeTransformAppliedByADoubleClick) {
@@ -43,10 +50,14 @@ TEST(TransformProgram, FreeTransformAppliedByADoubleClick) {
   HWND view = programNewProject(&run);
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(toolBoxEnabled(&run));
+  ASSERT_EQ(paletteEnabled(&run, "Objects"), 1);
+  ASSERT_EQ(paletteEnabled(&run, "History"), 1);
 
-  // Ctrl+T puts the frame on the background: the tool box is off while it shows.
+  // Ctrl+T puts the frame on the background: the tool box and the two palettes are off while it shows.
   programCommand(&run, commandFreeTransformKey);
   EXPECT_FALSE(toolBoxEnabled(&run));
+  EXPECT_EQ(paletteEnabled(&run, "Objects"), 0);
+  EXPECT_EQ(paletteEnabled(&run, "History"), 0);
   // Skew on the way switches the frame's mode; Free Transform again brings it back.
   programCommand(&run, commandSkew);
   programCommand(&run, commandFreeTransform);
@@ -57,6 +68,8 @@ TEST(TransformProgram, FreeTransformAppliedByADoubleClick) {
   PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
   programSettle();
   EXPECT_TRUE(toolBoxEnabled(&run));
+  EXPECT_EQ(paletteEnabled(&run, "Objects"), 1);
+  EXPECT_EQ(paletteEnabled(&run, "History"), 1);
 
   ASSERT_TRUE(programSaveThrough(&run, commandSaveProjectAs, saved));
   EXPECT_EQ(programClose(&run), 0u);
