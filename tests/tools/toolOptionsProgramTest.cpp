@@ -29,7 +29,13 @@ TEST(ToolOptionsProgram, ABlendModeChosenInThePanelPaintsTheNextStroke) {
   ProgramRun run;
   ASSERT_TRUE(programStart(&run, fixtureRoot(), "blend"));
   // After start-up the palette shows the Pan tool's options.
-  EXPECT_NE(programWaitFor(&run, nullptr, "Pan Options", 10000), nullptr);
+  HWND pan = programWaitFor(&run, nullptr, "Pan Options", 10000);
+  ASSERT_NE(pan, nullptr);
+  // Making the panels left the keyboard outside the palette.
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(run.frame, nullptr), &gui));
+  EXPECT_FALSE(gui.hwndFocus && (gui.hwndFocus == pan || IsChild(pan, gui.hwndFocus)));
   const std::string saved = run.folder + "\\difference.kvr";
   HWND view = programNewProject(&run);
   ASSERT_NE(view, nullptr);

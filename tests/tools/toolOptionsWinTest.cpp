@@ -22,6 +22,7 @@
 #include "shell/toolHandlers.h"
 #include "shell/toolServices.h"
 #include "tests/shell/mdiFixture.h"
+#include "tools/fillTools.h"
 #include "tools/toolOptions.h"
 #include "wg/bitmapView.h"
 #include "wg/button.h"
@@ -943,4 +944,43 @@ TEST_F(ToolOptions, SelectRefreshWritesTheShape) {
     EXPECT_EQ(toolOptionsSelectRefresh(), 1);
     EXPECT_EQ(text(select, 2048), c.text);
   }
+}
+
+TEST_F(ToolOptions, TheToolsStartWithThePanelsValues) {
+  fillToolsResetOptions();
+  const uint8_t red[3] = {200, 10, 10}, blue[3] = {10, 10, 200};
+  colorSetFirst(red, colorModeRgb);
+  colorSetSecond(blue, colorModeRgb);
+  openPalette();
+  EXPECT_EQ(paintCanGetOpacity(), 255);
+  EXPECT_EQ(paintCanGetTolerance(), 32);
+  EXPECT_EQ(paintCanGetContents(), 1);
+  EXPECT_EQ(magicEraserGetOpacity(), 255);
+  EXPECT_EQ(lineGetWidth(), 2);
+  EXPECT_EQ(lineGetOpacity(), 255);
+  EXPECT_EQ(lineGetArrowWidth(), 300);
+  EXPECT_EQ(lineGetArrowLength(), 500);
+  EXPECT_EQ(lineGetConcavity(), 50);
+  EXPECT_EQ(lineGetHead(), 0);
+  EXPECT_EQ(lineGetTail(), 0);
+  uint8_t start[3] = {}, end[3] = {};
+  gradientGetStartColor(start);
+  gradientGetEndColor(end);
+  EXPECT_EQ(start[0], 200);
+  EXPECT_EQ(start[2], 10);
+  EXPECT_EQ(end[0], 10);
+  EXPECT_EQ(end[2], 200);
+  EXPECT_EQ(gradientGetStartAlpha(), 255);
+  EXPECT_EQ(gradientGetEndAlpha(), 255);
+  EXPECT_EQ(gradientGetMidpoint(), 128);
+  EXPECT_EQ(gradientGetRadialOffset(), 0);
+  // A choice in a panel reaches the tool itself.
+  choose(toolOptionsPanelFor(toolPaintCan), 40316);
+  EXPECT_EQ(paintCanGetBlendMode(), 2);
+  choose(toolOptionsPanelFor(toolGradient), 40596);
+  EXPECT_EQ(gradientGetShape(), 1);
+  type(toolOptionsPanelFor(toolLine), 2052, "7");
+  EXPECT_EQ(lineGetWidth(), 7);
+  fillToolsResetOptions();
+  colorReset();
 }

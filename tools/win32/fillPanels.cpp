@@ -143,12 +143,12 @@ INT_PTR CALLBACK paintCanPanelProc(HWND panel, UINT message, WPARAM wParam, LPAR
       wgStaticCreate(panel, "Contents", 8, 50, 48, 20, panelLabelId);
       panelPopupButton(panel, textFor(contentsChoices, 6, paintCan.contents), 64, 50, 128, 20, contentsButton);
       panelCall(s.paintCanSetContents, paintCan.contents);
-      wgStaticCreate(panel, "Tolerance", 8, 76, 48, 20, panelLabelId);
+      wgStaticCreate(panel, "Tolerance", 8, 76, 56, 20, panelLabelId);
       panelEdit(panel, 64, 76, 28, 20, toleranceField, paintCan.tolerance);
       panelCall(s.paintCanSetTolerance, paintCan.tolerance);
       checkBox(panel, "Contiguous", 104, 76, contiguousBox);
       checkBox(panel, "Anti-Alias", 8, 110, antiAliasBox);
-      return TRUE;
+      return FALSE;
     case WM_HSCROLL:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == opacitySlider) {
         paintCan.opacity = panelSliderToLabel(panel, opacitySlider, opacityValue);
@@ -193,12 +193,12 @@ INT_PTR CALLBACK magicEraserPanelProc(HWND panel, UINT message, WPARAM wParam, L
     case WM_INITDIALOG:
       panelOpacityRow(panel, "Opacity", opacityValue, opacitySlider, magicEraser.opacity);
       panelCall(s.magicEraserSetOpacity, magicEraser.opacity);
-      wgStaticCreate(panel, "Tolerance", 4, 8, 48, 20, panelLabelId);
+      wgStaticCreate(panel, "Tolerance", 4, 8, 56, 20, panelLabelId);
       panelEdit(panel, 60, 8, 28, 20, toleranceField, magicEraser.tolerance);
       panelCall(s.magicEraserSetTolerance, magicEraser.tolerance);
       checkBox(panel, "Contiguous", 8, 48, contiguousBox);
       checkBox(panel, "Anti-Alias", 8, 110, antiAliasBox);
-      return TRUE;
+      return FALSE;
     case WM_HSCROLL:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == opacitySlider) {
         magicEraser.opacity = panelSliderToLabel(panel, opacitySlider, opacityValue);
@@ -233,15 +233,15 @@ INT_PTR CALLBACK gradientPanelProc(HWND panel, UINT message, WPARAM wParam, LPAR
       panelCall(s.gradientSetBlendMode, gradient.blend);
       panelOpacityRow(panel, "Opacity", opacityValue, opacitySlider, gradient.opacity);
       panelPopupButton(panel, textFor(styleChoices, 10, gradient.style), 4, 48, 196, 20, gradientStyleButton);
-      wgStaticCreate(panel, "Radial Offset", 96, 76, 64, 15, panelLabelId);
-      wgStaticCreate(panel, "", 176, 76, 20, 15, offsetValue);
+      wgStaticCreate(panel, "Radial Offset", 96, 76, 80, 15, panelLabelId);
+      wgStaticCreate(panel, "", 176, 76, 28, 15, offsetValue);
       wgSliderCreate(panel, "Radial Offset", 96, 96, 100, 12, offsetSlider);
       wgSliderSetRange(GetDlgItem(panel, offsetSlider), 0, 99, 0);
       wgSliderSetPos(GetDlgItem(panel, offsetSlider), gradient.offset, 0);
       offsetLabel(panel, gradient.offset);
       panelCall(s.gradientSetRadialOffset, gradient.offset);
       wgStaticCreate(panel, "Midpoint", 4, 76, 64, 15, panelLabelId);
-      wgStaticCreate(panel, "", 64, 76, 20, 15, midpointValue);
+      wgStaticCreate(panel, "", 64, 76, 30, 15, midpointValue);
       wgSliderCreate(panel, "Midpoint", 4, 96, 80, 12, midpointSlider);
       wgSliderSetRange(GetDlgItem(panel, midpointSlider), 33, 223, 0);
       wgSliderSetPos(GetDlgItem(panel, midpointSlider), gradient.midpoint, 0);
@@ -257,7 +257,7 @@ INT_PTR CALLBACK gradientPanelProc(HWND panel, UINT message, WPARAM wParam, LPAR
       panelCall(s.gradientSetEndColor, (const uint8_t*)second, 8);
       panelCall(s.gradientSetStartAlpha, &opaque);
       panelCall(s.gradientSetEndAlpha, &opaque);
-      return TRUE;
+      return FALSE;
     }
     case WM_HSCROLL: {
       const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
@@ -322,15 +322,15 @@ INT_PTR CALLBACK linePanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM l
       panelEdit(panel, 40, 80, 28, 20, arrowWidthField, line.arrowWidth);
       wgStaticCreate(panel, "%", 72, 80, 15, 15, panelLabelId);
       panelCall(s.lineSetArrowWidth, line.arrowWidth);
-      wgStaticCreate(panel, "Length", 96, 80, 32, 20, panelLabelId);
+      wgStaticCreate(panel, "Length", 96, 80, 44, 20, panelLabelId);
       panelEdit(panel, 142, 80, 28, 20, arrowLengthField, line.arrowLength);
       wgStaticCreate(panel, "%", 176, 80, 15, 15, panelLabelId);
       panelCall(s.lineSetArrowLength, line.arrowLength);
-      wgStaticCreate(panel, "Concavity", 84, 108, 48, 20, panelLabelId);
+      wgStaticCreate(panel, "Concavity", 84, 108, 58, 20, panelLabelId);
       panelEdit(panel, 142, 108, 28, 20, concavityField, line.concavity);
       wgStaticCreate(panel, "%", 176, 108, 15, 15, panelLabelId);
       panelCall(s.lineSetConcavity, line.concavity);
-      return TRUE;
+      return FALSE;
     case WM_HSCROLL:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == opacitySlider) {
         line.opacity = panelSliderToLabel(panel, opacitySlider, opacityValue);

@@ -205,7 +205,7 @@ INT_PTR modePanel(HWND panel, PanelKind kind, UINT message, WPARAM wParam, LPARA
   if (message == WM_INITDIALOG) {
     createCommon(panel, kind);
     panelPopupButton(panel, text, 4, kind == kindFocusBlur || kind == kindFocusSharpen ? 48 : 8, 88, 20, buttonId);
-    return TRUE;
+    return FALSE;
   }
   if (message == WM_COMMAND && LOWORD(wParam) == buttonId) {
     panelTrackMenu(panel, buttonId, menu);
@@ -225,7 +225,7 @@ INT_PTR rangePanel(HWND panel, PanelKind kind, UINT message, WPARAM wParam, LPAR
     createCommon(panel, kind);
     panelPopupButton(panel, texts[copies[kind].range], 4, 8, 88, 20, rangeButton);
     call(setter, copies[kind].range);
-    return TRUE;
+    return FALSE;
   }
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam);
@@ -248,7 +248,7 @@ INT_PTR fadePanel(HWND panel, PanelKind kind, const FadeIds& ids, UINT message, 
     createCommon(panel, kind);
     createFade(panel, kind, ids);
     panelCall(toolOptionsSetters().brushSetFadeSteps, copies[kind].fadeSteps);
-    return TRUE;
+    return FALSE;
   }
   if (message == WM_COMMAND && fadeCommand(panel, kind, ids, wParam)) return TRUE;
   return finish(panel, kind, message, wParam, lParam);
@@ -267,7 +267,7 @@ INT_PTR CALLBACK clonePanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM 
     panelPopupButton(panel, "Clone", 48, 50, 128, 20, cloneModeButton);
     wgCheckBoxCreate(panel, "Aligned", 8, 78, 80, 20, cloneAlignedBox);
     wgCheckBoxSetCheck(GetDlgItem(panel, cloneAlignedBox), 1);
-    return TRUE;
+    return FALSE;
   }
   if (message == WM_COMMAND) {
     switch (LOWORD(wParam)) {
@@ -299,7 +299,7 @@ INT_PTR CALLBACK paintbrushPanelProc(HWND panel, UINT message, WPARAM wParam, LP
     panelCall(s.brushSetWetPaint, 0);
     wgCheckBoxCreate(panel, "Stylus aware", 8, 108, 100, 20, stylusAwareBox);
     wgButtonCreate(panel, "Options", 108, 108, 90, 20, stylusOptionsButton);
-    return TRUE;
+    return FALSE;
   }
   if (message == WM_COMMAND) {
     switch (LOWORD(wParam)) {
@@ -339,7 +339,7 @@ INT_PTR CALLBACK penPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lP
 INT_PTR CALLBACK airbrushPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     createCommon(panel, kindAirbrush);
-    return TRUE;
+    return FALSE;
   }
   return finish(panel, kindAirbrush, message, wParam, lParam);
 }
@@ -348,10 +348,10 @@ INT_PTR CALLBACK eraserPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM
   const ToolOptionsSetters& s = toolOptionsSetters();
   if (message == WM_INITDIALOG) {
     createCommon(panel, kindEraser);
-    wgStaticCreate(panel, "Fade steps", 4, 8, 56, 20, panelLabelId);
+    wgStaticCreate(panel, "Fade steps", 4, 8, 56, 30, panelLabelId);
     panelEdit(panel, 60, 8, 28, 20, eraserStepsField, copies[kindEraser].fadeSteps);
     panelCall(s.eraserSetFadeSteps, copies[kindEraser].fadeSteps);
-    return TRUE;
+    return FALSE;
   }
   if (message == WM_COMMAND && LOWORD(wParam) == eraserStepsField) {
     if (panelFieldChanged(wParam)) {
@@ -368,7 +368,7 @@ INT_PTR CALLBACK eraserPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM
 INT_PTR CALLBACK fingerPaintPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     createCommon(panel, kindFingerPaint);
-    return TRUE;
+    return FALSE;
   }
   return finish(panel, kindFingerPaint, message, wParam, lParam);
 }

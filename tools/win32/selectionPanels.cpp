@@ -76,13 +76,13 @@ INT_PTR CALLBACK selectPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM
       panelPopupButton(panel, styleText(marquee.style), 64, 48, 128, 20, selectStyleButton);
       wgStaticCreate(panel, "Width", 8, 76, 48, 20, panelLabelId);
       panelEdit(panel, 64, 76, 40, 20, selectWidthField, marquee.width);
-      wgStaticCreate(panel, "Height", 112, 76, 32, 20, panelLabelId);
+      wgStaticCreate(panel, "Height", 112, 76, 40, 20, panelLabelId);
       panelEdit(panel, 152, 76, 40, 20, selectHeightField, marquee.height);
       wgStaticCreate(panel, "Feather", 8, 112, 48, 20, panelLabelId);
       panelEdit(panel, 64, 112, 40, 20, selectFeatherField, s.marqueeGetFeather ? s.marqueeGetFeather() : 0);
       panelCall(s.marqueeSetStyle, marquee.style, marquee.width, marquee.height);
       selectEnableSize(panel);
-      return TRUE;
+      return FALSE;
     }
     case WM_PAINT: {
       const int bands[] = {40, 70};
@@ -142,7 +142,7 @@ INT_PTR CALLBACK selectFreePanelProc(HWND panel, UINT message, WPARAM wParam, LP
     case WM_INITDIALOG:
       wgStaticCreate(panel, "Feather", 8, 4, 48, 20, panelLabelId);
       panelEdit(panel, 64, 4, 40, 20, freeFeatherField, s.freeSelectionGetFeather ? s.freeSelectionGetFeather() : 0);
-      return TRUE;
+      return FALSE;
     case WM_PAINT: {
       const int bands[] = {32};
       panelPaint(panel, bands, 1, nullptr, 0);
@@ -166,9 +166,9 @@ INT_PTR CALLBACK magicWandPanelProc(HWND panel, UINT message, WPARAM wParam, LPA
     case WM_INITDIALOG:
       wgStaticCreate(panel, "Tolerance", 8, 6, 64, 20, panelLabelId);
       panelEdit(panel, 72, 6, 28, 20, wandToleranceField, s.magicWandGetTolerance ? s.magicWandGetTolerance() : 32);
-      wgCheckBoxCreate(panel, "Anti-Alias", 8, 36, 64, 20, wandAntiAliasBox);
+      wgCheckBoxCreate(panel, "Anti-Alias", 8, 36, 80, 20, wandAntiAliasBox);
       wgCheckBoxSetCheck(GetDlgItem(panel, wandAntiAliasBox), 1);
-      return TRUE;
+      return FALSE;
     case WM_PAINT: {
       const int bands[] = {32, 32};
       panelPaint(panel, bands, 2, nullptr, 0);
@@ -194,7 +194,7 @@ INT_PTR CALLBACK zoomPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM l
     case WM_INITDIALOG:
       wgButtonCreate(panel, "Fit on screen", 4, 4, 96, 20, zoomFitButton);
       wgButtonCreate(panel, "Actual pixels", 104, 4, 96, 20, zoomActualButton);
-      return TRUE;
+      return FALSE;
     case WM_PAINT: {
       const int bands[] = {28};
       panelPaint(panel, bands, 1, nullptr, 0);
@@ -213,7 +213,7 @@ INT_PTR CALLBACK zoomPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM l
 }
 
 INT_PTR CALLBACK emptyPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_INITDIALOG) return FALSE;
   if (message == WM_PAINT) {
     panelPaint(panel, nullptr, 0, nullptr, 0);
     return TRUE;

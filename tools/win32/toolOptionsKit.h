@@ -1,5 +1,7 @@
 // What every option panel of the Tool Options palette shares: the banded face, the label colours,
 // popup buttons and their menus, the Opacity row, the blend-mode button and reading fields.
+// Panels answer WM_INITDIALOG with FALSE, so that making them never moves the keyboard into one.
+// Labels are as wide as the room up to the next control, so their texts show whole.
 #pragma once
 #include <windows.h>
 

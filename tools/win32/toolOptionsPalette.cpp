@@ -231,10 +231,14 @@ INT_PTR CALLBACK toolOptionsPaletteProc(HWND dialog, UINT message, WPARAM wParam
       }
       if (HWND* handle = paletteGetHandle(paletteToolOptions)) *handle = dialog;
       wgWindowSetFont(dialog, 1, wgGetFont(WG_FONT_DEFAULT), 0);
+      // A panel that answers WM_INITDIALOG with TRUE gets the keyboard from the dialog manager: it
+      // goes back to where it was.
+      HWND focus = GetFocus();
       for (int i = 0; i < panelCount; ++i) {
         palette.panels[i] = wgPanelCreate(dialog, 0, 0, 206, 136, 0, panels[i].proc, 0);
         if (palette.panels[i]) ShowWindow(palette.panels[i], SW_HIDE);
       }
+      if (GetFocus() != focus) SetFocus(focus);
       ShowWindow(dialog, SW_SHOW);
       raiseCurrent();
       SetWindowPos(dialog, nullptr, 1, 20, 206, 136, SWP_NOZORDER | SWP_NOACTIVATE);
