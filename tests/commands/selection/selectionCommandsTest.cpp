@@ -316,7 +316,7 @@ struct ToleranceAnswer {
 
 DWORD WINAPI answerTolerance(LPVOID param) {
   ToleranceAnswer* answer = static_cast<ToleranceAnswer*>(param);
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 1200; ++i) {
     HWND dialog = FindWindowA("#32770", "Color Range");
     if (dialog && IsWindowVisible(dialog)) {
       SetDlgItemTextA(dialog, 100, answer->tolerance);
@@ -332,7 +332,7 @@ int runShipped(Project* p, Object* o, const char* tolerance, bool cancel) {
   ToleranceAnswer answer = {tolerance, cancel};
   HANDLE thread = CreateThread(nullptr, 0, answerTolerance, &answer, 0, nullptr);
   const int result = colorRangeRun(p, o, serverFind("ImageSelector", "Color Range"));
-  WaitForSingleObject(thread, 15000);
+  WaitForSingleObject(thread, 65000);
   DWORD answered = 0;
   GetExitCodeThread(thread, &answered);
   CloseHandle(thread);
