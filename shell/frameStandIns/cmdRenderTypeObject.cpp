@@ -1,4 +1,0 @@
-// Least form until the command is built: without its dialog, file or undo step nothing is done.
-#include "shell/commandStandIns.h"
-
-LRESULT cmdRenderTypeObject(HWND, WPARAM, LPARAM) { return 0; }
