@@ -19,6 +19,7 @@
 #include "image/object.h"
 #include "image/objectList.h"
 #include "wg/popupMenu.h"
+#include "wg/testing/modalSeam.h"
 #include "wg/toolkit.h"
 #include "tests/shell/mdiFixture.h"
 
@@ -62,6 +63,8 @@ class CanvasRouting : public ::testing::Test {
     RegisterClassA(&c);
     recorder = CreateWindowExA(0, "RoutingTestPalette", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
     canvasRoutingSetTrace(record);
+    // The Text tool's click opens the Type Tool dialog: the seam ends it at once, unanswered.
+    wgSeamInstall();
   }
   void SetUp() override {
     p = projectCreate("Routing", 200, 150, 8);
