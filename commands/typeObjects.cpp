@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "commands/objectHistory.h"
@@ -32,13 +34,10 @@
 
 namespace {
 
-enum { labelId = 2048, thumbnailSize = 32, fullNameSize = 64 };
+enum { labelId = 2048, thumbnailSize = 32 };
 
-// One font list item: what the user reads and the face GDI matches by.
-struct FontEntry {
-  char fullName[fullNameSize + 1];
-  char faceName[LF_FACESIZE];
-};
+typedef TypeFontEntry FontEntry;
+static_assert(sizeof(FontEntry::faceName) == LF_FACESIZE, "a GDI face name");
 
 // The project whose object the open dialog edits.
 Project* dialogProject = nullptr;
@@ -85,14 +84,21 @@ COLORREF swatchColorOf(Project* project, Object* object) {
 
 Object* dialogObject(HWND dialog) { return reinterpret_cast<Object*>(GetWindowLongPtrA(dialog, GWLP_USERDATA)); }
 
+// The enumeration names a family once for each of its character sets: it is listed once.
+struct FontListFill {
+  HWND shelf;
+  std::set<std::string> seen;
+};
+
 int CALLBACK fontListAddFamily(const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM data) {
-  if (!(type & TRUETYPE_FONTTYPE)) return 1;
+  FontListFill* fill = reinterpret_cast<FontListFill*>(data);
+  if (!(type & TRUETYPE_FONTTYPE) || !fill->seen.insert(font->lfFaceName).second) return 1;
   FontEntry* entry = static_cast<FontEntry*>(std::calloc(1, sizeof(FontEntry)));
   if (!entry) return 0;
   const ENUMLOGFONTEXA* full = reinterpret_cast<const ENUMLOGFONTEXA*>(font);
   std::snprintf(entry->fullName, sizeof entry->fullName, "%s", reinterpret_cast<const char*>(full->elfFullName));
   std::snprintf(entry->faceName, sizeof entry->faceName, "%s", font->lfFaceName);
-  wgShelfControl(HWND(data), WG_SHELF_APPEND, 0, LPARAM(entry));
+  wgShelfControl(fill->shelf, WG_SHELF_APPEND, 0, LPARAM(entry));
   return 1;
 }
 
@@ -101,7 +107,8 @@ void fontListFill(HWND shelf) {
   if (!dc) return;
   LOGFONTA any = {};
   any.lfCharSet = DEFAULT_CHARSET;
-  EnumFontFamiliesExA(dc, &any, FONTENUMPROCA(fontListAddFamily), LPARAM(shelf), 0);
+  FontListFill fill = {shelf, {}};
+  EnumFontFamiliesExA(dc, &any, FONTENUMPROCA(fontListAddFamily), LPARAM(&fill), 0);
   DeleteDC(dc);
 }
 

@@ -27,6 +27,13 @@ enum {
   typeDialogTextLimit = 256
 };
 
+// A font list item (its shelf user data): the full name shown and the family's face name, the one
+// GDI matches by and the object stores.
+struct TypeFontEntry {
+  char fullName[65];
+  char faceName[32];
+};
+
 // Runs the "Type Tool..." dialog on the type object, each accepted change shown at once. Cancel
 // puts back the text, attributes and colour it opened with. Nonzero for OK.
 int typeObjectEdit(Project* project, Object* object);

@@ -289,11 +289,12 @@ TEST_F(TypeObjects, LiveEditsAreAppliedOrIgnoredAndReRenderTheUnionOfTheBounds) 
 
 namespace {
 
-// Clicks every font list item in turn, keeping the faces stored.
+// Clicks the first font list items in turn, keeping the faces stored; counts faces listed twice.
 struct FontClicks {
   Object* object;
   std::vector<std::string> faces;
   uint32_t items = 0;
+  int duplicates = 0;
 };
 void clickFonts(HWND dialog, void* data) {
   FontClicks* f = static_cast<FontClicks*>(data);
@@ -301,6 +302,11 @@ void clickFonts(HWND dialog, void* data) {
   WGShelfRecord* record = wgShelfGetRecord(shelf);
   if (!record) return;
   f->items = wgShelfControl(shelf, WG_SHELF_COUNT, 0, 0);
+  std::set<std::string> listed;
+  for (uint32_t i = 0; i < f->items; ++i) {
+    const TypeFontEntry* e = reinterpret_cast<const TypeFontEntry*>(wgShelfControl(shelf, WG_SHELF_GET_DATA, i, 0));
+    if (e && !listed.insert(e->faceName).second) f->duplicates++;
+  }
   for (uint32_t i = 0; i < f->items && i < 8; ++i) {
     SendMessageA(record->itemArea, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 16 * i + 8));
     SendMessageA(record->itemArea, WM_LBUTTONUP, 0, MAKELPARAM(10, 16 * i + 8));
@@ -317,10 +323,11 @@ TEST_F(TypeObjects, AFontListClickStoresTheFamilysFaceName) {
   ASSERT_NE(o, nullptr);
   const std::set<std::string> faces = trueTypeFaces();
   ASSERT_FALSE(faces.empty());
-  FontClicks clicks = {o, {}};
+  FontClicks clicks = {o, {}, 0, 0};
   wgSeamAnswerWith(1, clickFonts, &clicks);
   cmdObjectOptions(frameWindow(), 0, 0);
   EXPECT_GE(clicks.items, 1u);
+  EXPECT_EQ(clicks.duplicates, 0);
   ASSERT_FALSE(clicks.faces.empty());
   for (const std::string& face : clicks.faces) {
     EXPECT_EQ(faces.count(face), 1u) << face;
@@ -493,4 +500,40 @@ TEST_F(TypeObjects, RenderOfATextTooLargeOrOfARasterObjectReportsAndChangesNothi
   EXPECT_EQ(std::string(wgSeamShownAt(wgSeamShownCount() - 1).text), "Not enough memory!");
   EXPECT_EQ(kindOf(raster), uint32_t(objectKindRaster));
   EXPECT_EQ(historyCount(p), steps);
+}
+
+namespace {
+
+// The coverage the object's first tile shows, counted.
+int coverageOf(Object* o) {
+  const Rect r = boundsOf(o);
+  Image* color = imageCreate(o->image->width, o->image->height, o->image->colorMode);
+  Image* mask = imageCreate(o->image->width, o->image->height, colorModeGray);
+  typeObjectRenderMask(o, color, mask, r.left, r.top);
+  int n = 0;
+  for (int32_t y = 0; y < mask->height; ++y)
+    for (int32_t x = 0; x < mask->width; ++x) n += sampleAt(mask, 0, x, y) > 128;
+  imageFree(mask);
+  imageFree(color);
+  return n;
+}
+
+}  // namespace
+
+TEST_F(TypeObjects, TheBoundsGrowWithTheSizeAndBoldWidensTheStrokes) {
+  Project* p = openProject(400, 300, colorModeRgb);
+  ASSERT_NE(p, nullptr);
+  Object* o = newTyped(p, "Il", 30);
+  ASSERT_NE(o, nullptr);
+  const Rect small = boundsOf(o);
+  const int plain = coverageOf(o);
+  EXPECT_GT(plain, 0);
+  wgSeamAnswerWith(1, [](HWND d, void*) { click(GetDlgItem(d, typeBoldId)); }, nullptr);
+  cmdObjectOptions(frameWindow(), 0, 0);
+  EXPECT_GT(coverageOf(o), plain);
+  wgSeamAnswerWith(1, [](HWND d, void*) { setText(d, typeSizeId, "60"); }, nullptr);
+  cmdObjectOptions(frameWindow(), 0, 0);
+  const Rect large = boundsOf(o);
+  EXPECT_GT(large.right - large.left, small.right - small.left);
+  EXPECT_GT(large.bottom - large.top, small.bottom - small.top);
 }
