@@ -78,7 +78,31 @@ inline V lerp16(V x, V y, V a) {
   return ADD16(div255(MULLO16(a, y)), div255(MULLO16(SUB16(SET1_16(255), a), x)));
 }
 
+// For a constant weight: M(a, v) is the high half of v * (257a + 1) for every byte v (257a + 1
+// = 65536 M + 257r + v - M with 0 <= 257r + v - M < 65536, r = a v mod 255), one multiply instead
+// of three steps; 257a + 1 fits 16 bits for a < 255, so both weights must lie in 1..254.
+struct ConstWeight {
+  V take, keep;  // 257a + 1 and 257(255 - a) + 1
+  explicit ConstWeight(int a)
+      : take(SET1_16(int16_t(uint16_t(257 * a + 1)))), keep(SET1_16(int16_t(uint16_t(257 * (255 - a) + 1)))) {}
+  static bool fits(int a) { return a > 0 && a < 255; }
+  // M(a, y) + M(255 - a, x) on 16-bit lanes.
+  V lerp(V x, V y) const { return ADD16(MULHI16U(y, take), MULHI16U(x, keep)); }
+};
+
 void lerpConst(uint8_t* out, const uint8_t* x, const uint8_t* y, int a, size_t n) {
+  auto tail = [&](size_t i, size_t m) { engineKernelsScalar.lerpConst(out + i, x + i, y + i, a, m); };
+  if (ConstWeight::fits(a)) {
+    const ConstWeight w(a);
+    rows(
+        n,
+        [&](size_t i) {
+          const V xv = LOADU(x + i), yv = LOADU(y + i);
+          STOREU(out + i, PACKUS16(w.lerp(lo16(xv), lo16(yv)), w.lerp(hi16(xv), hi16(yv))));
+        },
+        tail);
+    return;
+  }
   const V w = SET1_16(int16_t(a));
   rows(
       n,
@@ -86,7 +110,7 @@ void lerpConst(uint8_t* out, const uint8_t* x, const uint8_t* y, int a, size_t n
         const V xv = LOADU(x + i), yv = LOADU(y + i);
         STOREU(out + i, PACKUS16(lerp16(lo16(xv), lo16(yv), w), lerp16(hi16(xv), hi16(yv), w)));
       },
-      [&](size_t i, size_t m) { engineKernelsScalar.lerpConst(out + i, x + i, y + i, a, m); });
+      tail);
 }
 
 // Where a whole vector of weights is 0 the result is x, where it is 255 the result is y.
@@ -111,6 +135,21 @@ void lerpVar(uint8_t* out, const uint8_t* x, const uint8_t* y, const uint8_t* a,
 }
 
 void layerMix(uint8_t* d, const uint8_t* t, const uint8_t* a, int w, size_t n) {
+  if (ConstWeight::fits(w)) {
+    const ConstWeight cw(w);
+    rows(
+        n,
+        [&](size_t i) {
+          const V av = LOADU(a + i);
+          if (allEqual(av, ZERO())) return;  // the destination stays
+          const V dv = LOADU(d + i), tv = LOADU(t + i);
+          const V dl = lo16(dv), dh = hi16(dv);
+          const V ml = cw.lerp(dl, lo16(tv)), mh = cw.lerp(dh, hi16(tv));
+          STOREU(d + i, PACKUS16(lerp16(dl, ml, lo16(av)), lerp16(dh, mh, hi16(av))));
+        },
+        [&](size_t i, size_t m) { engineKernelsScalar.layerMix(d + i, t + i, a + i, w, m); });
+    return;
+  }
   const V wv = SET1_16(int16_t(w));
   rows(
       n,

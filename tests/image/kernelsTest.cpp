@@ -105,15 +105,22 @@ TEST_F(Kernels, MixesEqualTheMultiplyTableForEveryPair) {
         ASSERT_EQ(M(a, p.top[size_t(i)]) + M(255 - a, p.bottom[size_t(i)]), out[size_t(i)]) << i;
       }
     }
-    for (int w : {0, 1, 100, 200, 255}) {
+    // Every opacity: the vector kernels multiply by a constant of each weight.
+    for (int w = 0; w < 256; ++w) {
       std::vector<uint8_t> d(p.bottom);
       k->layerMix(d.data(), p.top.data(), weights.data(), w, 65535);
-      for (int i = 0; i < 65535; ++i) {
+      int wrong = -1;
+      for (int i = 0; i < 65535 && wrong < 0; ++i) {
         const int b = p.bottom[size_t(i)], a = weights[size_t(i)];
         const int mix = M(w, p.top[size_t(i)]) + M(255 - w, b);
-        ASSERT_EQ(M(a, mix) + M(255 - a, b), d[size_t(i)]) << w << " " << i;
+        if (M(a, mix) + M(255 - a, b) != d[size_t(i)]) wrong = i;
       }
+      ASSERT_EQ(-1, wrong) << "weight " << w;
       ASSERT_EQ(p.bottom[65535], d[65535]);
+      k->lerpConst(out.data(), p.bottom.data(), p.top.data(), w, 65536);
+      for (int i = 0; i < 65536 && wrong < 0; ++i)
+        if (M(w, p.top[size_t(i)]) + M(255 - w, p.bottom[size_t(i)]) != out[size_t(i)]) wrong = i;
+      ASSERT_EQ(-1, wrong) << "lerpConst weight " << w;
     }
   }
 }
