@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands/objectHistory.h"
+#include "commands/typeObjects.h"
 #include "host/hostBlock.h"
 #include "host/serverInstance.h"
 #include "image/blend.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-ObjectTypeEdit typeEdit = nullptr;
+ObjectTypeEdit typeEdit = typeObjectEdit;
 
 struct PropertiesDialog {
   ProjectObjectRecord record;  // handed to a pixel filter's server as its context

@@ -18,7 +18,7 @@ enum {
   objectPropertiesPreviewId = 0x5A9
 };
 
-// What "Options" runs for a type object (the type-object dialog); none leaves the button disabled
-// for type objects.
+// What "Options" runs for a type object: the type-object dialog (typeObjectEdit) unless a test
+// replaces it; none leaves the button disabled for type objects.
 typedef int (*ObjectTypeEdit)(Project* project, Object* object);
 void objectPropertiesSetTypeEdit(ObjectTypeEdit edit);

@@ -463,3 +463,28 @@ TEST_F(ObjectProperties, OptionsIsDisabledForARasterObjectAndNothingHappensWitho
   EXPECT_EQ(cmdObjectProperties(frameWindow(), 0, 0), 1);
   EXPECT_EQ(wgSeamShownCount(), 1);
 }
+
+TEST_F(ObjectProperties, OptionsOnATypeObjectOpensTheTypeDialog) {
+  Project* p = openProject(64, 64, colorModeRgb);
+  ASSERT_NE(p, nullptr);
+  Object* type = objectCreateType();
+  objectSetImage(type, imageCreate(16, 16, colorModeRgb));
+  addObject(p, type);
+  objectListItemInsert(p, type);
+  static bool enabled;
+  enabled = false;
+  // The Properties dialog presses Options, whose type dialog is cancelled, then is cancelled itself.
+  wgSeamAnswerWith(IDCANCEL, [](HWND dialog, void*) {
+    HWND options = GetDlgItem(dialog, objectPropertiesOptionsId);
+    enabled = IsWindowEnabled(options) != 0;
+    if (enabled) {
+      wgSeamAnswer(IDCANCEL);
+      SendMessageA(dialog, WM_COMMAND, objectPropertiesOptionsId, LPARAM(options));
+    }
+  }, nullptr);
+  EXPECT_EQ(cmdObjectProperties(frameWindow(), 0, 0), 1);
+  EXPECT_TRUE(enabled);
+  ASSERT_EQ(wgSeamShownCount(), 2);
+  EXPECT_STREQ(wgSeamShownAt(1).title, "Type Tool...");
+  EXPECT_EQ(historyCount(p), 0u);
+}
