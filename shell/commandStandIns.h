@@ -1,9 +1,5 @@
-// The menu-command handlers the dispatch calls, and the neighbouring services the frame uses. Those
-// whose own code is not in the program yet have least forms in shell/frameStandIns, one per object
-// file in an archive linked after the libraries that hold the real ones, so that a real handler is
-// taken whenever it is linked. A least form acts on the active project and returns quietly without
-// one; one whose work needs a dialog, a file or an undo step that does not exist yet changes nothing
-// and answers 0.
+// The menu-command handlers the dispatch calls, and the neighbouring services the frame uses. Each
+// acts on the active project and returns quietly without one.
 #pragma once
 #include <windows.h>
 
