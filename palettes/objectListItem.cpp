@@ -225,3 +225,19 @@ int objectListItemInsert(Project* project, Object* object) {
   wgShelfControl(project->objectsWidget, WG_SHELF_INSERT, WPARAM(at), LPARAM(uintptr_t(item)));
   return item ? 1 : 0;
 }
+
+int objectListItemShelfAgrees(Project* project) {
+  if (!project || !project->objectsWidget) return 1;
+  ObjectList* list = projectGetObjectList(project);
+  const uint32_t count = list ? objectListCount(list) : 0;
+  if (wgShelfControl(project->objectsWidget, WG_SHELF_COUNT, 0, 0) != count) return 0;
+  uint32_t i = 0;
+  // The shelf lists the top of the stack first; an item without a record stands for any object.
+  for (Object* o = objectListGetFirst(list); o; o = objectGetNext(o), ++i) {
+    WGShelfItem* it = wgShelfGetItem(project->objectsWidget, int32_t(count - 1 - i));
+    ObjectListItem* item = it ? reinterpret_cast<ObjectListItem*>(uintptr_t(it->userData)) : nullptr;
+    if (!it || (item && item->object != o)) return 0;
+  }
+  return 1;
+}
+

@@ -52,5 +52,8 @@ int objectListItemRefresh(Project* project);
 // The item callback a shelf gets until the Objects palette gives it its own: frees removed items'
 // records and paints the items.
 uint32_t objectListItemLeastProc(WGShelfEvent* event);
+// 1 when the project's Object Shelf lists exactly the objects of its list, in stack order (or the
+// project has no shelf); the debug build checks it after every command.
+int objectListItemShelfAgrees(Project* project);
 // The shelf index of an object of the project's list (-1 when it is not in the list).
 int32_t objectListItemShelfIndex(Project* project, const Object* object);

@@ -3,6 +3,7 @@
 #include "shell/prefs/rulers.h"
 #include "shell/frame/commandTable.h"
 
+#include <cassert>
 #include <string>
 
 #include "host/helpPage.h"
@@ -21,6 +22,7 @@
 #include "shell/frame/tearOff.h"
 #include "shell/toolServices.h"
 #include "menuLayout.h"
+#include "palettes/objectListItem.h"
 
 void frameMdiRelayout(HWND frame) {
   HWND client = frameMdiClient();
@@ -455,6 +457,8 @@ int commandDispatch(HWND frame, WPARAM wParam, LPARAM lParam) {
   if (recorder) recorder(entry->name, entry->handler, frame, wParam, lParam);
   else entry->handler(frame, wParam, lParam);
   if (entry->refresh) menuStateRefresh(projectGetActive());
+  // Every command keeps the Object Shelf in step with the object list.
+  assert(objectListItemShelfAgrees(projectGetActive()));
   // A command may have closed the program's windows (Exit).
   if (frame && IsWindow(frame)) frameMdiRelayout(frame);
   return 1;

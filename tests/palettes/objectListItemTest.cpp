@@ -164,6 +164,7 @@ TEST_F(ObjectItems, ItemsFollowTheObjects) {
   objectListInsert(project->objectList, c, 2);
   objectListItemInsert(project, c);
   EXPECT_EQ(shelfNames(), "C B A");
+  EXPECT_EQ(objectListItemShelfAgrees(project), 1);
 
   // Every item paints, the selected one too; then A goes.
   wgShelfControl(project->objectsWidget, WG_SHELF_SELECT, 1, 0);
@@ -175,6 +176,22 @@ TEST_F(ObjectItems, ItemsFollowTheObjects) {
   objectFree(a);
   EXPECT_EQ(shelfNames(), "C B");
   EXPECT_EQ(objectListItemRemove(project, a), 0);
+
+  // An object in the list without its item, or out of order, is caught.
+  Object* d = objectOfSize(5, 5, "D");
+  objectListInsert(project->objectList, d, 0);
+  EXPECT_EQ(objectListItemShelfAgrees(project), 0);
+  objectListItemInsert(project, d);
+  EXPECT_EQ(objectListItemShelfAgrees(project), 1);
+  objectGetIndex(d, &index);
+  objectListRemove(project->objectList, index);
+  objectListInsert(project->objectList, d, 2);
+  EXPECT_EQ(objectListItemShelfAgrees(project), 0);
+  objectGetIndex(d, &index);
+  objectListItemRemove(project, d);
+  objectListRemove(project->objectList, index);
+  objectFree(d);
+  EXPECT_EQ(objectListItemShelfAgrees(project), 1);
 
   // An object of no list gets no item.
   Object* stray = objectOfSize(5, 5, "stray");
