@@ -1,6 +1,6 @@
 // The Canvas menu's commands on the active project: Canvas Size, Resample, the flips and rotations,
 // the colour-mode conversion, Duplicate and Histogram, and View > Grid Toggle and Project > Close.
-// The handlers are declared with the other commands (shell/commandStandIns.h); what they are built
+// The handlers are declared with the other commands (shell/commandHandlers.h); what they are built
 // from is here, so that it can be driven without the menus.
 #pragma once
 #include <windows.h>

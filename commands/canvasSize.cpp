@@ -8,7 +8,7 @@
 #include "image/objectList.h"
 #include "menuLayout.h"
 #include "shell/canvasPresetMenu.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/fileSizeFormat.h"
 #include "shell/history/history.h"
 #include "shell/project/project.h"

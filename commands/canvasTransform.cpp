@@ -12,7 +12,7 @@
 #include "image/image.h"
 #include "image/objectList.h"
 #include "image/win32/typeObject.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/history/history.h"
 #include "shell/project/display.h"
 #include "shell/project/project.h"

@@ -12,7 +12,7 @@
 #include "image/objectList.h"
 #include "palettes/objectListItem.h"
 #include "shell/clipboard.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/frame/menuState.h"
 #include "shell/history/history.h"
 #include "shell/project/project.h"

@@ -8,7 +8,7 @@
 #include "image/blit.h"
 #include "image/image.h"
 #include "image/objectList.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/project.h"
 #include "wg/messageBox.h"
 

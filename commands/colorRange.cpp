@@ -17,7 +17,7 @@
 #include "image/image.h"
 #include "image/object.h"
 #include "palettes/currentColors.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/history/history.h"
 #include "shell/project/display.h"
 #include "shell/project/project.h"

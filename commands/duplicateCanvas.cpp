@@ -7,7 +7,7 @@
 #include "commands/flatten.h"
 #include "commands/objectHistory.h"
 #include "image/objectList.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/project.h"
 #include "wg/button.h"
 #include "wg/edit.h"

@@ -11,7 +11,7 @@
 #include "image/object.h"
 #include "palettes/currentColors.h"
 #include "shell/blendMenu.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/history/history.h"
 #include "shell/project/project.h"
 #include "wg/button.h"

@@ -9,7 +9,7 @@
 #include "image/image.h"
 #include "image/objectList.h"
 #include "palettes/objectListItem.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/history/history.h"
 #include "shell/prefs/rulers.h"
 #include "shell/project/display.h"

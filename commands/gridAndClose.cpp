@@ -1,5 +1,5 @@
 // View > Grid Toggle and Project > Close on the active project.
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/project.h"
 #include "shell/project/projectServices.h"
 

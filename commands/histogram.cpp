@@ -11,7 +11,7 @@
 #include "image/image.h"
 #include "image/objectList.h"
 #include "palettes/colorRamps.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/display.h"
 #include "shell/project/project.h"
 #include "wg/bitmapView.h"

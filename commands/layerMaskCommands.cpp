@@ -10,7 +10,7 @@
 #include "image/geometry.h"
 #include "image/image.h"
 #include "image/object.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/history/history.h"
 #include "shell/project/project.h"
 #include "wg/messageBox.h"

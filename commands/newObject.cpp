@@ -12,7 +12,7 @@
 #include "palettes/currentColors.h"
 #include "palettes/objectListItem.h"
 #include "shell/blendMenu.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/project.h"
 #include "wg/button.h"
 #include "wg/edit.h"

@@ -10,7 +10,7 @@
 #include "image/objectList.h"
 #include "image/stretch.h"
 #include "palettes/objectListItem.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/project.h"
 #include "wg/messageBox.h"
 

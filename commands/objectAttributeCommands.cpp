@@ -6,7 +6,7 @@
 #include "image/objectList.h"
 #include "menuLayout.h"
 #include "palettes/objectListItem.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/project.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "image/objectList.h"
 #include "menuLayout.h"
 #include "palettes/objectListItem.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/history/history.h"
 #include "shell/project/project.h"
 #include "wg/edit.h"

@@ -9,7 +9,7 @@
 #include "image/geometry.h"
 #include "image/image.h"
 #include "math/mathSuite.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/history/history.h"
 #include "shell/project/project.h"
 #include "tools/transformFrame.h"

@@ -16,7 +16,7 @@
 #include "image/objectList.h"
 #include "palettes/objectListItem.h"
 #include "shell/blendMenu.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/display.h"
 #include "shell/project/project.h"
 #include "shell/startup.h"

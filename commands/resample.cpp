@@ -10,7 +10,7 @@
 #include "image/image.h"
 #include "image/objectList.h"
 #include "image/stretch.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/fileSizeFormat.h"
 #include "shell/history/history.h"
 #include "shell/project/project.h"

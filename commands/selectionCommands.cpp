@@ -7,7 +7,7 @@
 #include "image/blit.h"
 #include "image/geometry.h"
 #include "image/masked.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/history/history.h"
 #include "shell/project/display.h"
 #include "shell/project/project.h"

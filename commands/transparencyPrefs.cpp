@@ -3,7 +3,7 @@
 #include "host/hostBlock.h"
 #include "image/fill.h"
 #include "image/image.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/frame/frameWindows.h"
 #include "shell/prefs/prefs.h"
 #include "shell/project/project.h"

@@ -17,7 +17,7 @@
 #include "image/objectList.h"
 #include "palettes/currentColors.h"
 #include "palettes/objectListItem.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/frame/frameWindows.h"
 #include "shell/history/history.h"
 #include "shell/project/display.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "commands/editCommands.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/frame/menuState.h"
 #include "shell/history/history.h"
 #include "shell/project/project.h"

@@ -14,7 +14,7 @@
 #include "menuLayout.h"
 #include "palettes/objectListItem.h"
 #include "shell/blendMenu.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/frame/menuState.h"
 #include "shell/frame/paletteContainer.h"
 #include "shell/helpers.h"

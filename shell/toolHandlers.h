@@ -1,6 +1,5 @@
 // What the canvas view calls of the tools: the mouse handlers by tool, the transform frame's share of
-// the view's messages and the tool cursors. Until the tools are built their least forms (in the
-// shell's stand-ins) do what the view relies on and report each call to a trace.
+// the view's messages and the tool cursors.
 #pragma once
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/frame/screenLayout.h"
 
 enum { commandFirstId = 40001, commandLastId = 40644 };

@@ -1,7 +1,7 @@
 #include "shell/frame/mainFrame.h"
 #include "shell/project/canvasRouting.h"
 
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/frame/commandTable.h"
 #include "shell/project/display.h"
 #include "shell/frame/frameWindows.h"

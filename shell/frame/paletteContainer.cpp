@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/frame/mainFrame.h"
 #include "shell/project/project.h"
 #include "shell/startup.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "shell/project/canvasRouting.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/frame/menuState.h"
 #include "shell/frame/paletteContainer.h"
 #include "shell/project/project.h"

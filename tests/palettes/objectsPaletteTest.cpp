@@ -8,7 +8,7 @@
 #include "menuLayout.h"
 #include "palettes/objectsPalette.h"
 #include "shell/blendMenu.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/frame/paletteContainer.h"
 #include "shell/startup.h"
 #include "tests/commands/canvas/canvasFixture.h"

@@ -1,7 +1,7 @@
 // The marching ants: every 100 ms (timer 2 of the main frame) the active object's bounds are framed
 // in the canvas view with a striped pattern brush whose origin moves one pixel right and down.
 #include "image/object.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/project.h"
 #include "shell/startup.h"
 #include "tools/selection.h"

@@ -9,7 +9,7 @@
 #include "image/fill.h"
 #include "image/geometry.h"
 #include "image/masked.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/frame/menuState.h"
 #include "shell/prefs/rulers.h"
 #include "shell/project/display.h"

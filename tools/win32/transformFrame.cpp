@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "math/mathSuite.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/startup.h"
 #include "shell/project/project.h"
 #include "shell/toolHandlers.h"

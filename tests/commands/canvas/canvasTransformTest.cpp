@@ -6,7 +6,7 @@
 #include "commands/objectHistory.h"
 #include "image/win32/typeObject.h"
 #include "math/mathSuite.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "allocationFailures.h"
 #include "canvasFixture.h"
 

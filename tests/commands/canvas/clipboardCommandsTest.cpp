@@ -4,7 +4,7 @@
 #include "image/win32/typeObject.h"
 #include "palettes/currentColors.h"
 #include "shell/clipboard.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "canvasFixture.h"
 
 using namespace canvasTest;

@@ -5,7 +5,7 @@
 #include "host/hostBlock.h"
 #include "host/serverInstance.h"
 #include "host/serverRegistry.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "wg/button.h"
 #include "wg/edit.h"
 #include "canvasFixture.h"

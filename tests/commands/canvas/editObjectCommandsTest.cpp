@@ -2,7 +2,7 @@
 // Duplicate..., Merge placeholders and arrow-key moves, dialogs answered by the modal seam.
 #include "commands/editCommands.h"
 #include "commands/objectHistory.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "canvasFixture.h"
 
 using namespace canvasTest;

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "commands/flatten.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/prefs/rulers.h"
 #include "canvasFixture.h"
 

@@ -1,5 +1,5 @@
 // View > Grid Toggle and Project > Close.
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "canvasFixture.h"
 
 using namespace canvasTest;

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "commands/canvasCommands.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "canvasFixture.h"
 
 using namespace canvasTest;

@@ -5,7 +5,7 @@
 
 #include "commands/objectHistory.h"
 #include "image/blit.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "canvasFixture.h"
 
 using namespace canvasTest;

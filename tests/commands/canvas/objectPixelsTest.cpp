@@ -10,7 +10,7 @@
 #include "commands/objectPixels.h"
 #include "math/mathSuite.h"
 #include "shell/clipboard.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "tests/commands/canvas/canvasFixture.h"
 #include "tools/transformFrame.h"
 

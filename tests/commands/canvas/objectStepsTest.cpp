@@ -1,7 +1,7 @@
 // The object history steps (insertion, deletion, attributes) with the objects' lifetimes counted, and
 // the commands built on them: the opacity digit keys, Alt+V and Alt+X.
 #include "commands/objectHistory.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "canvasFixture.h"
 
 using namespace canvasTest;

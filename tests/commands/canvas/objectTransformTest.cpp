@@ -10,7 +10,7 @@
 #include "image/blit.h"
 #include "image/win32/typeObject.h"
 #include "math/mathSuite.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/display.h"
 #include "shell/toolHandlers.h"
 #include "tools/transformFrame.h"

@@ -15,7 +15,7 @@
 #include "host/serverInstance.h"
 #include "host/serverRegistry.h"
 #include "image/compositor.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/display.h"
 #include "tests/commands/canvas/canvasFixture.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "commands/canvasCommands.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "wg/button.h"
 #include "wg/edit.h"
 #include "allocationFailures.h"

@@ -4,7 +4,7 @@
 
 #include "commands/canvasCommands.h"
 #include "commands/flatten.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/display.h"
 #include "canvasFixture.h"
 

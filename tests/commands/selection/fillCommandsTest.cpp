@@ -12,7 +12,7 @@
 #include "host/serverRegistry.h"
 #include "image/blend.h"
 #include "palettes/currentColors.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "tests/commands/canvas/canvasFixture.h"
 #include "wg/button.h"
 

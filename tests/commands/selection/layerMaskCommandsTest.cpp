@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commands/layerMaskCommands.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "tests/commands/canvas/canvasFixture.h"
 
 using namespace canvasTest;

@@ -16,7 +16,7 @@
 #include "host/serverRegistry.h"
 #include "host/tileBackup.h"
 #include "palettes/currentColors.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "tests/commands/canvas/canvasFixture.h"
 #include "tools/selection.h"
 

@@ -15,7 +15,7 @@
 #include "host/serverRegistry.h"
 #include "image/geometry.h"
 #include "palettes/currentColors.h"
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/project/display.h"
 #include "tests/commands/canvas/canvasFixture.h"
 #include "wg/bitmapView.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/commandStandIns.h"
+#include "shell/commandHandlers.h"
 #include "shell/history/history.h"
 #include "wg/testing/modalSeam.h"
 #include "shell/frame/menuState.h"
