@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "commands/objectCommands.h"
 #include "image/blend.h"
 #include "image/blit.h"
 #include "image/fill.h"
@@ -39,18 +40,6 @@ StrokeSettings stroke = {1, 1, 255, blendNormal, strokeLocationCenter, 8};
 HMENU contentsMenu, locationMenu, blendMenu;
 
 HWND backgroundWindow() { return FindWindowA("MainScreenClass", nullptr); }
-
-bool isRaster(const Object* object) {
-  uint32_t kind = objectKindRaster;
-  objectGetType(object, &kind);
-  return kind == objectKindRaster && objectGetImage(object);
-}
-
-void objectChanged(Project* project, Object* object) {
-  objectUpdatePreview(object);
-  objectsPaletteRefresh();
-  projectRedrawObject(project, object);
-}
 
 HMENU popupOf(HMENU* kept, int id) {
   if (!*kept) *kept = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
@@ -160,7 +149,7 @@ int quickFill(int which) {
   else if (which == 1) colorGetSecond(rgb, colorModeRgb);
   else if (which == 2) rgb[0] = rgb[1] = rgb[2] = 255;
   if (fillApply(project, object, rgb, objectHasFlags(object, objectFlagProtected) ? 1 : 0)) {
-    objectChanged(project, object);
+    objectShowChanged(project, object);
     projectSetFlags(project, projectFlagModified);
   }
   return 1;
@@ -168,7 +157,7 @@ int quickFill(int which) {
 
 int strokeApply(Project* project, Object* object, uint32_t location) {
   if (!project || !object) return 0;
-  if (!isRaster(object)) return refuseKind(project);
+  if (!objectIsRaster(object)) return refuseKind(project);
   Image* selection = projectGetSelectionMask(project);
   Image* pixels = objectGetImage(object);
   Image* transparency = objectGetMask(object);
@@ -246,7 +235,7 @@ int fillSwap(Project* project, FillRecord* record) {
     imageBlit(record->mask, transparency, record->x, record->y, record->mask->width, record->mask->height, 0, 0,
               blitExchange);
   projectRenderUnlock(project);
-  objectChanged(project, record->object);
+  objectShowChanged(project, record->object);
   return 1;
 }
 
@@ -264,7 +253,7 @@ uint32_t fillHistoryCallback(Project* project, uint32_t action, HistoryEntry*, v
 
 int fillApply(Project* project, Object* object, const uint8_t* rgb, uint32_t protectedFill) {
   if (!project || !object || !rgb) return 0;
-  if (!isRaster(object)) return refuseKind(project);
+  if (!objectIsRaster(object)) return refuseKind(project);
   Image* pixels = objectGetImage(object);
   Image* transparency = objectGetMask(object);
   Image* selection = projectGetSelectionMask(project);
@@ -296,7 +285,7 @@ int fillApply(Project* project, Object* object, const uint8_t* rgb, uint32_t pro
 
 int historyAddStroke(Project* project, Object* object, const Rect* rect) {
   Rect part;
-  if (!project || !object || !rect || !isRaster(object) || !partOf(object, *rect, &part)) return 0;
+  if (!project || !object || !rect || !objectIsRaster(object) || !partOf(object, *rect, &part)) return 0;
   return addPartStep(project, object, part, "Stroke", 1);
 }
 
@@ -442,7 +431,7 @@ LRESULT cmdFill(HWND, WPARAM, LPARAM) {
   uint8_t rgb[3] = {0, 0, 0};
   colorOfContents(fill.contents, rgb);
   if (fillApply(project, object, rgb, fill.protectedFill)) {
-    objectChanged(project, object);
+    objectShowChanged(project, object);
     projectSetFlags(project, projectFlagModified);
   }
   return 1;
@@ -462,7 +451,7 @@ LRESULT cmdStroke(HWND, WPARAM, LPARAM) {
   stroke.protectedEnabled = isProtected ? 0 : 1;
   if (wgDialogBox(backgroundWindow(), "Stroke...", 0, 0, 224, 228, strokeDialogProc, 0) != 1) return 1;
   if (strokeApply(project, object, stroke.location)) {
-    objectChanged(project, object);
+    objectShowChanged(project, object);
     projectSetFlags(project, projectFlagModified);
   }
   return 1;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "commands/objectCommands.h"
 #include "image/blend.h"
 #include "image/blit.h"
 #include "image/geometry.h"
@@ -18,12 +19,6 @@
 namespace {
 
 enum AddMaskWay { revealAll, hideAll, revealSelection, hideSelection };
-
-void refreshObject(Project* project, Object* object) {
-  objectUpdatePreview(object);
-  objectsPaletteRefresh();
-  projectRedrawObject(project, object);
-}
 
 void notEnoughMemory(Project* project) {
   wgMessageBox(projectGetWindow(project), "Not enough memory!", "Ardentia", MB_OK);
@@ -94,7 +89,7 @@ int addMask(AddMaskWay way) {
     Rect selected = {0, 0, 0, 0}, inside;
     projectGetSelectionBounds(project, &selected);
     if (!rectIntersect(&inside, &selected, &bounds)) {
-      refreshObject(project, object);
+      objectShowChanged(project, object);
       wgMessageBox(projectGetWindow(project), "No pixels selected", "Ardentia", MB_OK);
       return 0;
     }
@@ -105,7 +100,7 @@ int addMask(AddMaskWay way) {
     projectRenderUnlock(project);
   }
   objectAddFlags(object, objectFlagLayerMask);
-  refreshObject(project, object);
+  objectShowChanged(project, object);
   return 1;
 }
 
@@ -145,7 +140,7 @@ int layerMaskSwap(Project* project, LayerMaskRecord* record) {
   if (!objectGetLayerMask(object)) objectClearFlags(object, objectFlagLayerMask | objectFlagEditLayerMask);
   projectRenderUnlock(project);
   record->state = taken;
-  refreshObject(project, object);
+  objectShowChanged(project, object);
   return 1;
 }
 
@@ -224,7 +219,7 @@ LRESULT cmdRemoveMask(HWND, WPARAM, LPARAM) {
   projectRenderUnlock(project);
   // The step keeps the detached mask until it is undone or freed.
   record->layerMask = layerMask;
-  refreshObject(project, object);
+  objectShowChanged(project, object);
   projectSetFlags(project, projectFlagModified);
   return 1;
 }

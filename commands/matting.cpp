@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "commands/objectCommands.h"
 #include "host/colorConvert.h"
 #include "host/hostBlock.h"
 #include "image/blit.h"
@@ -16,12 +17,6 @@
 #include "wg/messageBox.h"
 
 namespace {
-
-void objectChanged(Project* project, Object* object) {
-  objectUpdatePreview(object);
-  objectsPaletteRefresh();
-  projectRedrawObject(project, object);
-}
 
 void matteFromRgb(Project* project, uint8_t r, uint8_t g, uint8_t b, uint32_t out[4]) {
   ColorRecord record = {};
@@ -66,7 +61,7 @@ int mattingSwap(Project* project, MattingRecord* record) {
   projectRenderLock(project);
   imageBlit(record->pixels, pixels, 0, 0, record->pixels->width, record->pixels->height, 0, 0, blitExchange);
   projectRenderUnlock(project);
-  objectChanged(project, record->object);
+  objectShowChanged(project, record->object);
   return 1;
 }
 
@@ -84,11 +79,9 @@ uint32_t mattingHistoryCallback(Project* project, uint32_t action, HistoryEntry*
 
 int matteApply(Project* project, Object* object, const uint32_t* matte) {
   if (!project || !object || !matte) return 0;
-  uint32_t kind = objectKindRaster;
-  objectGetType(object, &kind);
   Image* pixels = objectGetImage(object);
   Image* alpha = objectGetMask(object);
-  if (kind != objectKindRaster || !pixels || !alpha) {
+  if (!objectIsRaster(object) || !alpha) {
     wgMessageBox(projectGetWindow(project), "No pixels selected!", "Ardentia", MB_OK);
     return 0;
   }
@@ -106,7 +99,7 @@ int matteApply(Project* project, Object* object, const uint32_t* matte) {
   projectRenderLock(project);
   imageMatte(pixels, record->pixels, alpha, matte);
   projectRenderUnlock(project);
-  objectChanged(project, object);
+  objectShowChanged(project, object);
   return 1;
 }
 

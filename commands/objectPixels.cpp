@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "commands/objectCommands.h"
 #include "image/blit.h"
 #include "image/geometry.h"
 #include "image/image.h"
@@ -18,12 +19,6 @@
 namespace {
 
 enum Turn { flipHorizontal, flipVertical, rotate180, rotate90Cw, rotate90Ccw };
-
-bool isRaster(const Object* object) {
-  uint32_t kind = objectKindRaster;
-  objectGetType(object, &kind);
-  return kind == objectKindRaster && objectGetImage(object);
-}
 
 int pixelTurn(Turn turn, const Image* source, Image* destination) {
   switch (turn) {
@@ -94,7 +89,7 @@ LRESULT turnObject(Turn turn) {
     turnFrame(project, turn);
     return 1;
   }
-  if (!object || !isRaster(object)) return 1;
+  if (!object || !objectIsRaster(object)) return 1;
   ObjectState state;
   objectGetState(object, &state);
   Rect before = {0, 0, 0, 0};
@@ -207,7 +202,7 @@ int historyAddObjectPixels(Project* project, Object* object, const char* title, 
 }
 
 int objectTrim(Project* project, Object* object) {
-  if (!project || !object || !isRaster(object) || !objectGetMask(object)) return 0;
+  if (!project || !object || !objectIsRaster(object) || !objectGetMask(object)) return 0;
   Image* mask = objectGetMask(object);
   Rect content = {0, 0, 0, 0}, bounds = {0, 0, 0, 0};
   if (!imageContentBounds(mask, &content, 0, 0) || rectIsEmpty(&content)) return 0;
