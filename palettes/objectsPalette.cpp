@@ -27,6 +27,7 @@
 #include "wg/palette.h"
 #include "wg/popupMenu.h"
 #include "wg/scheme.h"
+#include "wg/sizeGrip.h"
 #include "wg/slider.h"
 #include "wg/toolkit.h"
 
@@ -39,8 +40,7 @@ struct {
   HWND shelfHome;  // the window the shown shelf came from (the main frame)
   HMENU contextMenu, optionsMenu, blendMenu;
   HCURSOR cursor;
-  int resizing;
-  POINT gripOffset;
+  WGSizeGrip grip;
 } objects;
 
 const int dialogWidth = 204;
@@ -221,25 +221,13 @@ void command(HWND dialog, WPARAM wParam, LPARAM lParam) {
   blendCommand(dialog, id);
 }
 
-bool inGrip(HWND dialog, POINT client) {
-  RECT r;
-  GetClientRect(dialog, &r);
-  return client.x >= r.right - 8 && client.y >= r.bottom - 8 && client.x < r.right && client.y < r.bottom;
-}
-
 void resizeTo(HWND dialog, int height) {
   if (height < objectsMinimumHeight) height = objectsMinimumHeight;
   InvalidateRect(dialog, nullptr, TRUE);
   SetWindowPos(dialog, nullptr, 2, 20, dialogWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
   if (!objects.palette) return;
   InvalidateRect(objects.palette, nullptr, TRUE);
-  wgPaletteSetSize(objects.palette, dialogWidth + 4, height + 22, 1);
-  if (wgPaletteIsDocked(objects.palette)) {
-    HWND dock = GetParent(objects.palette);
-    if (dock) SendMessageA(dock, WM_SIZE, 0, 0);
-  } else {
-    wgPaletteSetExpanded(objects.palette, 1, 1);
-  }
+  wgSizeGripFitPalette(objects.palette, dialogWidth, height);
 }
 
 void forget(HWND dialog) {
@@ -247,7 +235,7 @@ void forget(HWND dialog) {
   objects.dialog = nullptr;
   objects.palette = nullptr;
   objects.shownShelf = nullptr;
-  objects.resizing = 0;
+  objects.grip.resizing = 0;
 }
 
 void notify(HWND dialog, const PaletteNotify* n) {
@@ -408,6 +396,8 @@ INT_PTR CALLBACK objectsPaletteProc(HWND dialog, UINT message, WPARAM wParam, LP
     if (objects.dialog == dialog) update(dialog);
     return TRUE;
   }
+  INT_PTR gripResult;
+  if (wgSizeGripMessage(&objects.grip, dialog, message, wParam, lParam, resizeTo, &gripResult)) return gripResult;
   switch (message) {
     case WM_INITDIALOG: {
       WGPaletteDescriptor* descriptor = reinterpret_cast<WGPaletteDescriptor*>(lParam);
@@ -455,41 +445,6 @@ INT_PTR CALLBACK objectsPaletteProc(HWND dialog, UINT message, WPARAM wParam, LP
       return TRUE;
     case WM_PAINT:
       paint(dialog);
-      return TRUE;
-    case WM_SETCURSOR: {
-      POINT pt;
-      GetCursorPos(&pt);
-      ScreenToClient(dialog, &pt);
-      if (reinterpret_cast<HWND>(wParam) == dialog && (objects.resizing || inGrip(dialog, pt))) {
-        SetCursor(LoadCursor(nullptr, IDC_SIZENWSE));
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case WM_LBUTTONDOWN: {
-      POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (inGrip(dialog, pt)) {
-        RECT r;
-        GetClientRect(dialog, &r);
-        objects.resizing = 1;
-        objects.gripOffset.x = r.right - pt.x;
-        objects.gripOffset.y = r.bottom - pt.y;
-        SetCapture(dialog);
-      }
-      return TRUE;
-    }
-    case WM_MOUSEMOVE:
-      if (objects.resizing && (wParam & MK_LBUTTON)) resizeTo(dialog, GET_Y_LPARAM(lParam) + objects.gripOffset.y);
-      return TRUE;
-    case WM_LBUTTONUP:
-      if (objects.resizing) {
-        objects.resizing = 0;
-        ReleaseCapture();
-      }
-      return TRUE;
-    case WM_CAPTURECHANGED:
-      objects.resizing = 0;
       return TRUE;
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);

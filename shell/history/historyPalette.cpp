@@ -9,6 +9,7 @@
 #include "wg/draw.h"
 #include "wg/palette.h"
 #include "wg/scheme.h"
+#include "wg/sizeGrip.h"
 #include "wg/toolkit.h"
 
 namespace {
@@ -18,8 +19,7 @@ struct {
   HWND palette;
   HWND shownList;
   HWND listHome;  // the window the shown list came from (the main frame)
-  int resizing;
-  POINT gripOffset;
+  WGSizeGrip grip;
   HCURSOR cursor;
   HICON icons[3];
 } palette;
@@ -67,20 +67,7 @@ void resizeTo(HWND dialog, int height) {
   if (height < minimum) height = minimum;
   SetWindowPos(dialog, nullptr, 0, 0, dialogWidth, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   layout(dialog);
-  if (!palette.palette) return;
-  wgPaletteSetSize(palette.palette, dialogWidth + 4, height + 22, 1);
-  if (wgPaletteIsDocked(palette.palette)) {
-    HWND dock = GetParent(palette.palette);
-    if (dock) SendMessageA(dock, WM_SIZE, 0, 0);
-  } else {
-    wgPaletteSetExpanded(palette.palette, 1, 1);
-  }
-}
-
-bool inGrip(HWND dialog, POINT client) {
-  RECT r;
-  GetClientRect(dialog, &r);
-  return client.x >= r.right - 8 && client.y >= r.bottom - 8 && client.x < r.right && client.y < r.bottom;
+  wgSizeGripFitPalette(palette.palette, dialogWidth, height);
 }
 
 void forget(HWND dialog) {
@@ -88,7 +75,7 @@ void forget(HWND dialog) {
     palette.dialog = nullptr;
     palette.palette = nullptr;
     palette.shownList = nullptr;
-    palette.resizing = 0;
+    palette.grip.resizing = 0;
   }
 }
 
@@ -130,6 +117,8 @@ INT_PTR CALLBACK historyPaletteProc(HWND dialog, UINT message, WPARAM wParam, LP
     (void)projectGetActive();
     return TRUE;
   }
+  INT_PTR gripResult;
+  if (wgSizeGripMessage(&palette.grip, dialog, message, wParam, lParam, resizeTo, &gripResult)) return gripResult;
   switch (message) {
     case WM_INITDIALOG: {
       WGPaletteDescriptor* descriptor = reinterpret_cast<WGPaletteDescriptor*>(lParam);
@@ -176,41 +165,6 @@ INT_PTR CALLBACK historyPaletteProc(HWND dialog, UINT message, WPARAM wParam, LP
       EndPaint(dialog, &ps);
       return TRUE;
     }
-    case WM_SETCURSOR: {
-      POINT pt;
-      GetCursorPos(&pt);
-      ScreenToClient(dialog, &pt);
-      if (reinterpret_cast<HWND>(wParam) == dialog && (palette.resizing || inGrip(dialog, pt))) {
-        SetCursor(LoadCursor(nullptr, IDC_SIZENWSE));
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case WM_LBUTTONDOWN: {
-      POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (inGrip(dialog, pt)) {
-        RECT r;
-        GetClientRect(dialog, &r);
-        palette.resizing = 1;
-        palette.gripOffset.x = r.right - pt.x;
-        palette.gripOffset.y = r.bottom - pt.y;
-        SetCapture(dialog);
-      }
-      return TRUE;
-    }
-    case WM_MOUSEMOVE:
-      if (palette.resizing && (wParam & MK_LBUTTON)) resizeTo(dialog, GET_Y_LPARAM(lParam) + palette.gripOffset.y);
-      return TRUE;
-    case WM_LBUTTONUP:
-      if (palette.resizing) {
-        palette.resizing = 0;
-        ReleaseCapture();
-      }
-      return TRUE;
-    case WM_CAPTURECHANGED:
-      palette.resizing = 0;
-      return TRUE;
     case WM_ACTIVATE:
     case WM_PARENTNOTIFY:
     case WM_MOUSEACTIVATE:
