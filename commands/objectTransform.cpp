@@ -24,6 +24,7 @@
 namespace {
 
 std::atomic<int32_t> staleStatesSeen{0};
+int32_t contextsLive;
 
 const double unitSquarePoints[12] = {0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
 
@@ -89,6 +90,7 @@ void contextFree(ObjectTransformContext* c) {
     std::free(c->state);
   }
   std::free(c);
+  --contextsLive;
 }
 
 // The type object's attributes and position as the transform found them, without a step.
@@ -268,6 +270,7 @@ void transformEnded(ObjectTransformContext* c) {
 }  // namespace
 
 int32_t objectTransformStaleStatesSeen() { return staleStatesSeen.load(); }
+int32_t objectTransformContextsLive() { return contextsLive; }
 
 uint32_t objectTransformLiveRender(Object* object, uint32_t code, uint32_t*, void* userData, LiveRenderTile* tile) {
   if (code != liveRenderCodeTile || !object || !tile) return 1;
@@ -402,6 +405,7 @@ int objectTransformBegin(Project* project, Object* object, int32_t mode) {
     wgMessageBox(frameGetWindow(), "Not enough memory!", "Ardentia", MB_OK);
     return 0;
   }
+  ++contextsLive;
   s->live = objectTransformLiveMark;
   s->startBounds = bounds;
   c->project = project;

@@ -80,3 +80,5 @@ uint32_t objectTransformLiveRender(Object* object, uint32_t code, uint32_t* live
 int objectTransformApplyPerspective(Project* project, Object* object, const Point* corners);
 // How many times the live-render callback was handed a state that had already been freed (tests).
 int32_t objectTransformStaleStatesSeen();
+// How many transform contexts are kept (tests: one begun and not yet ended or cancelled).
+int32_t objectTransformContextsLive();

@@ -31,6 +31,9 @@ struct TransformFrame {
 void transformFrameBegin(Project* project, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                          int32_t x3, int32_t y3, int32_t mode, TransformFrameProc callback, void* userData, int draw);
 void transformFrameEnd(Project* project, int erase);
+// A project that closes with its frame shown ends it as ESC would (code 5, nothing applied), without
+// drawing: the owner frees what it keeps for the frame before the project goes.
+void transformFrameProjectClosed(Project* project);
 int transformFrameGetMode(Project* project);
 void transformFrameSetMode(Project* project, int32_t mode);
 int transformFrameGetCorners(Project* project, double* corners);

@@ -14,6 +14,7 @@
 #include "shell/units.h"
 #include "tools/fillTool.h"
 #include "tools/paintTool.h"
+#include "tools/transformFrame.h"
 #include "wg/messageBox.h"
 #include "wg/shelf.h"
 
@@ -142,6 +143,8 @@ void projectDestroy(Project* p) {
   paintStrokeProjectClosed(p);
   // A fill's search lives only within its button-up; one left behind goes with the project.
   fillToolsProjectClosed(p);
+  // A transform or crop frame still shown is cancelled, so its owner frees what it keeps.
+  transformFrameProjectClosed(p);
   // The palettes' lists close before the lock is taken: no window call is made while it is held.
   if (p->objectsWidget && IsWindow(p->objectsWidget)) SendMessageA(p->objectsWidget, WM_CLOSE, 0, 0);
   p->objectsWidget = nullptr;

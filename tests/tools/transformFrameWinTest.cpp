@@ -141,6 +141,24 @@ TEST_F(Frame, DoubleClickAppliesAndEscapeCancels) {
   EXPECT_EQ(transformFrameGetMode(p), 0);
 }
 
+// A project closed with its frame shown, here in the middle of a drag: the owner is told as by ESC
+// and the capture is given back.
+TEST_F(Frame, ClosingTheProjectCancelsTheFrame) {
+  begin(transformModeScale);
+  send(WM_LBUTTONDOWN, MK_LBUTTON, at(100, 45));
+  send(WM_MOUSEMOVE, MK_LBUTTON, at(104, 47));
+  ASSERT_EQ(GetCapture(), view);
+  calls.clear();
+  mdiCloseWindow(window);
+  mdiPump();
+  EXPECT_FALSE(IsWindow(window));
+  window = nullptr;
+  p = nullptr;
+  ASSERT_EQ(codes(), std::vector<uint32_t>{5});
+  EXPECT_FALSE(calls[0].hasCorners);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(Frame, SetCornersReportsThreeAndLeavesTheView) {
   begin(transformModeScale);
   settle();

@@ -249,6 +249,14 @@ void transformFrameEnd(Project* p, int erase) {
   free(f);
 }
 
+void transformFrameProjectClosed(Project* p) {
+  if (!p || !p->transformFrame) return;
+  TransformFrame* f = p->transformFrame;
+  report(f, 5, nullptr);
+  // The owner may have ended the frame itself.
+  if (p->transformFrame == f) transformFrameEnd(p, 0);
+}
+
 int transformFrameGetMode(Project* p) { return p && p->transformFrame ? p->transformFrame->mode : 0; }
 
 void transformFrameSetMode(Project* p, int32_t mode) {

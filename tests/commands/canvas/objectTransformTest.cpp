@@ -466,6 +466,44 @@ TEST_F(ObjectTransform, TypeObjectsFollowTheTopEdgeUndoAndCancel) {
   EXPECT_EQ(t->y, ay);
 }
 
+// Closing the project with the frame shown ends the transform as ESC would: nothing is applied,
+// the context is freed, and the project goes without a question.
+TEST_F(ObjectTransform, ClosingTheProjectCancelsTheTransformAndFreesIt) {
+  const int32_t contextsBefore = objectTransformContextsLive();
+  for (int type = 0; type < 2; ++type) {
+    Project* p = open();
+    ASSERT_NE(p, nullptr);
+    Object* o = type ? objectCreateType() : rasterObject(50, 50, 60, 40, colorModeRgb, 4);
+    if (type) {
+      objectSetImage(o, imageCreate(64, 64, colorModeRgb));
+      objectSetMask(o, imageCreate(64, 64, colorModeGray));
+      typeObjectSetText(o, "Hi");
+      typeObjectBuildOutline(o);
+      objectSetPosition(o, 20, 30, 0);
+    }
+    activate(p, addObject(p, o));
+    cmdFreeTransform(frameWindow(), 0, 0);
+    ASSERT_NE(transformFrameGetMode(p), 0) << type;
+    const double shape[8] = {30, 30, 150, 40, 140, 120, 40, 110};
+    transformFrameSetCorners(p, shape);
+    EXPECT_EQ(objectTransformContextsLive(), contextsBefore + 1) << type;
+    HWND window = projectGetWindow(p);
+    mdiCloseWindow(window);
+    pump();
+    EXPECT_FALSE(IsWindow(window)) << type;
+    EXPECT_EQ(objectTransformContextsLive(), contextsBefore) << type;
+    EXPECT_EQ(wgSeamShownCount(), 0) << type;
+  }
+  // A later transform in another project starts and ends as usual.
+  Project* q = open();
+  ASSERT_NE(q, nullptr);
+  activate(q, addObject(q, rasterObject(10, 10, 20, 20, colorModeRgb, 3)));
+  cmdFreeTransform(frameWindow(), 0, 0);
+  EXPECT_EQ(transformFrameGetMode(q), objectTransformFree);
+  transformFrameHandleMessage(q, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(objectTransformContextsLive(), contextsBefore);
+}
+
 TEST_F(ObjectTransform, ApplyAndCancelWhileASecondThreadRendersTheTiles) {
   Project* p = open(300, 200);
   ASSERT_NE(p, nullptr);
