@@ -115,8 +115,9 @@ int projectCopySelection(HWND window, Project* project) {
   return 1;
 }
 
-int objectClearSelection(Project* project) {
-  if (!project) return 0;
+namespace {
+
+int clearSelection(Project* project) {
   HWND owner = projectGetWindow(project);
   Object* object = projectGetActiveObject(project);
   if (!object) {
@@ -151,6 +152,20 @@ int objectClearSelection(Project* project) {
   objectChanged(project, object);
   projectSetFlags(project, projectFlagModified);
   return 1;
+}
+
+}  // namespace
+
+int objectClearSelection(Project* project) {
+  if (!project) return 0;
+  // A project held by a filter or a stroke is left alone, as Copy leaves it: its pixels are theirs.
+  if (!projectTryLock(project)) {
+    menuUpdateState(project);
+    return 0;
+  }
+  const int cleared = clearSelection(project);
+  projectUnlock(project);
+  return cleared;
 }
 
 Object* pasteFromClipboard(Project* project) {

@@ -35,6 +35,7 @@ int projectCropToRect(Project* project, const Rect* rect);
 // selection into the program's clipboard. 0 when refused (after its message) and for a busy project.
 int projectCopySelection(HWND window, Project* project);
 // Edit > Clear: the selection taken out of the active object's transparency mask, one "Clear" step.
+// A busy project is left alone (0, no message).
 int objectClearSelection(Project* project);
 // Paste: a new raster object "Object #n" from the clipboard where its pixels were copied from, on top
 // of the stack and the Object Shelf (no step: the caller adds it). None for an empty clipboard.

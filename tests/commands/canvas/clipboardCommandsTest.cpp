@@ -317,6 +317,27 @@ TEST_F(ClipboardCommands, ClearWithoutMemoryForItsStepClearsNothing) {
   EXPECT_STREQ(wgSeamShownAt(0).text, "Not enough memory!");
 }
 
+TEST_F(ClipboardCommands, ClearLeavesABusyProjectAndItsHolderAlone) {
+  Project* p = openProject(50, 50, colorModeGray);
+  ASSERT_NE(p, nullptr);
+  Object* o = addObject(p, rasterObject(0, 0, 50, 50, colorModeGray, 1));
+  selectRect(p, 10, 10, 30, 30);
+  const std::vector<uint8_t> mask = samplesOf(objectGetMask(o));
+  projectSetFlags(p, projectFlagBusy);
+  EXPECT_EQ(cmdClear(frameWindow(), 0, 0), 0);
+  // The holder's lock stays: it is theirs to release.
+  EXPECT_NE(projectTestFlags(p, projectFlagBusy), 0);
+  projectClearFlags(p, projectFlagBusy);
+  EXPECT_EQ(samplesOf(objectGetMask(o)), mask);
+  EXPECT_EQ(historyCount(p), 0u);
+  EXPECT_EQ(wgSeamShownCount(), 0);
+  // Let go, it clears and gives the lock back.
+  EXPECT_EQ(cmdClear(frameWindow(), 0, 0), 1);
+  EXPECT_EQ(historyCount(p), 1u);
+  EXPECT_EQ(projectTestFlags(p, projectFlagBusy), 0);
+  settle(p);
+}
+
 TEST_F(ClipboardCommands, CutRefusesATypeObjectAndABusyProjectWithoutChangingAnything) {
   Project* p = openProject(200, 200, colorModeRgb);
   ASSERT_NE(p, nullptr);

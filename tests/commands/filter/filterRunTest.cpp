@@ -208,16 +208,20 @@ TEST_F(FilterRun, ASecondRunAndUndoAreRefusedWhileTheServerIsOpen) {
 }
 
 namespace {
-// What Delete, Copy and Crop did when tried from inside a run (the server's dialog open).
+// What Delete, Copy, Clear and Crop did when tried from inside a run (the server's dialog open).
 struct InsideRun {
-  int runs = 0, deleted = -1, copied = -1, cropped = -1;
+  int runs = 0, deleted = -1, copied = -1, cleared = -1, cropped = -1, stillHeld = 0;
   uint32_t count = 0;
   int32_t width = 0;
+  std::vector<uint8_t> mask;
 } inside;
 void editFromSetUp(Project* project) {
   inside.runs++;
   inside.deleted = objectDeleteUndoable(project, projectGetActiveObject(project));
   inside.copied = projectCopySelection(frameWindow(), project);
+  inside.cleared = objectClearSelection(project);
+  inside.stillHeld = projectTestFlags(project, projectFlagBusy) ? 1 : 0;
+  inside.mask = samplesOf(objectGetMask(projectGetActiveObject(project)));
   const Rect r = {0, 0, 10, 10};
   inside.cropped = projectCropToRect(project, &r);
   inside.count = objectListCount(projectGetObjectList(project));
@@ -225,7 +229,7 @@ void editFromSetUp(Project* project) {
 }
 }  // namespace
 
-TEST_F(FilterRun, DeleteCopyAndCropChangeNothingWhileTheServerIsOpen) {
+TEST_F(FilterRun, DeleteCopyClearAndCropChangeNothingWhileTheServerIsOpen) {
   Project* p = openProject(60, 40, colorModeRgb);
   ASSERT_NE(p, nullptr);
   Object* o = addObject(p, rasterObject(0, 0, 60, 40, colorModeRgb, 5));
@@ -234,12 +238,16 @@ TEST_F(FilterRun, DeleteCopyAndCropChangeNothingWhileTheServerIsOpen) {
   projectSetFlags(p, projectFlagQuickMask);
   // The first run makes it the last filter; Redo Last runs it again, guarded, with the hook.
   EXPECT_EQ(filterApply(p, o, filterServer("Tools/One Tile")), 1);
+  const std::vector<uint8_t> mask = samplesOf(objectGetMask(o));
   filterSetSetUpHook(editFromSetUp);
   EXPECT_EQ(cmdRedoLastFilter(frameWindow(), 0, 0), 1);
   filterSetSetUpHook(nullptr);
   EXPECT_EQ(inside.runs, 1);
   EXPECT_EQ(inside.deleted, 0);
   EXPECT_EQ(inside.copied, 0);
+  EXPECT_EQ(inside.cleared, 0);
+  EXPECT_EQ(inside.stillHeld, 1);
+  EXPECT_EQ(inside.mask, mask);
   EXPECT_EQ(inside.cropped, 1);
   EXPECT_EQ(inside.count, 1u);
   EXPECT_EQ(inside.width, 60);
