@@ -113,9 +113,10 @@ int projectCropToRect(Project* project, const Rect* rect) {
   if (!project || !rect) return 0;
   Rect canvas = {0, 0, projectGetWidth(project), projectGetHeight(project)}, r = {0, 0, 0, 0};
   if (!rectIntersect(&r, rect, &canvas)) r = {0, 0, 0, 0};
+  // Nothing of the canvas to keep (a frame dragged off it): no crop, and no memory ran out.
+  if (rectIsEmpty(&r)) return 0;
   if (!projectTryLock(project)) return 1;
   HWND owner = projectGetWindow(project);
-  // An empty rectangle has no mask and ends here too.
   Image* selection = imageCreate(rectWidth(&r), rectHeight(&r), colorModeGray);
   ObjectList* newList = selection ? objectListCreate() : nullptr;
   if (selection) imageClear(selection);
@@ -147,8 +148,12 @@ int projectCropToRect(Project* project, const Rect* rect) {
 LRESULT cmdCrop(HWND, WPARAM, LPARAM) {
   Project* project = projectGetActive();
   if (!project) return 0;
-  Rect r = {0, 0, 0, 0};
   // The bounds outlive a selection that was emptied: then there is nothing to crop to.
-  if (!projectSelectionIsEmpty(project)) projectGetSelectionBounds(project, &r);
+  if (projectSelectionIsEmpty(project)) {
+    wgMessageBox(projectGetWindow(project), "No selection made!", "Ardentia Error", MB_OK);
+    return 0;
+  }
+  Rect r = {0, 0, 0, 0};
+  projectGetSelectionBounds(project, &r);
   return projectCropToRect(project, &r);
 }

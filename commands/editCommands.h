@@ -27,8 +27,8 @@ int objectMoveBy(Project* project, int32_t dx, int32_t dy);
 
 // Crops the project to the rectangle (clipped to the canvas): raster objects are cut to it, the
 // others moved, objects outside it dropped, the selection emptied; one canvas-wide step "Crop".
-// 1 after cropping and for a busy project (left alone); 0 when memory ran out ("Not enough memory!",
-// also for an empty rectangle), the project then unchanged.
+// 1 after cropping and for a busy project (left alone); 0 when memory ran out ("Not enough memory!")
+// and, without a message, for a rectangle with nothing of the canvas in it; the project then unchanged.
 int projectCropToRect(Project* project, const Rect* rect);
 
 // Edit > Copy: the selected pixels of the active raster object and their transparency times the

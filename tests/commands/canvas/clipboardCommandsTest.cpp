@@ -117,12 +117,24 @@ TEST_F(ClipboardCommands, CropOnABusyProjectOrToNothingChangesNothing) {
   EXPECT_EQ(historyCount(p), 0u);
   EXPECT_EQ(wgSeamShownCount(), 0);
 
-  EXPECT_EQ(projectCropToRect(p, &outside), 0);
+  // A rectangle with nothing of the canvas in it crops nothing and claims no memory failure.
+  const Rect empties[] = {outside, {5, 5, 5, 20}, {5, 5, 20, 5}, {0, 0, 0, 0}};
+  for (const Rect& e : empties) {
+    EXPECT_EQ(projectCropToRect(p, &e), 0) << e.left << "," << e.top << "," << e.right << "," << e.bottom;
+    expectSame(before, snapshotOf(p));
+  }
+  EXPECT_EQ(historyCount(p), 0u);
+  EXPECT_EQ(wgSeamShownCount(), 0);
+  EXPECT_EQ(projectTestFlags(p, projectFlagBusy), 0);
+
+  // Edit > Crop without a selection says so, as the other Edit commands do, and changes nothing.
+  ASSERT_NE(projectSelectionIsEmpty(p), 0);
+  EXPECT_EQ(cmdCrop(frameWindow(), 0, 0), 0);
   expectSame(before, snapshotOf(p));
   EXPECT_EQ(historyCount(p), 0u);
   ASSERT_EQ(wgSeamShownCount(), 1);
-  EXPECT_STREQ(wgSeamShownAt(0).text, "Not enough memory!");
-  EXPECT_EQ(projectTestFlags(p, projectFlagBusy), 0);
+  EXPECT_STREQ(wgSeamShownAt(0).text, "No selection made!");
+  EXPECT_STREQ(wgSeamShownAt(0).title, "Ardentia Error");
 }
 
 TEST_F(ClipboardCommands, CropThatRunsOutOfMemoryLeavesTheProjectAsItWas) {
