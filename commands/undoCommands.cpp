@@ -7,6 +7,7 @@
 #include "shell/frame/menuState.h"
 #include "shell/history/history.h"
 #include "shell/project/project.h"
+#include "tools/transformFrame.h"
 #include "wg/edit.h"
 #include "wg/messageBox.h"
 #include "wg/window.h"
@@ -85,16 +86,20 @@ int projectFlushHistory(Project* project) {
   return 1;
 }
 
+// While a transform or crop frame shows, its owner holds the object's buffers and the state it
+// restores on cancel: a step swapped under it would be undone again by the cancel, or the apply
+// would add a step over an object the history has taken out. The keys then do nothing, as the
+// History palette, disabled meanwhile, does.
 LRESULT cmdUndo(HWND, WPARAM, LPARAM) {
   Project* project = projectGetActive();
-  if (!project) return 1;
+  if (!project || transformFrameGetMode(project)) return 1;
   historyUndo(project);
   return 1;
 }
 
 LRESULT cmdRedo(HWND, WPARAM, LPARAM) {
   Project* project = projectGetActive();
-  if (!project) return 1;
+  if (!project || transformFrameGetMode(project)) return 1;
   historyRedo(project);
   return 1;
 }

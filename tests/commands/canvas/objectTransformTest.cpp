@@ -504,6 +504,37 @@ TEST_F(ObjectTransform, ClosingTheProjectCancelsTheTransformAndFreesIt) {
   EXPECT_EQ(objectTransformContextsLive(), contextsBefore);
 }
 
+// Undo and Redo by key wait while the frame shows: the preview and the cancel hold the object as the
+// transform found it.
+TEST_F(ObjectTransform, UndoAndRedoDoNothingWhileTheFrameShows) {
+  Project* p = open();
+  ASSERT_NE(p, nullptr);
+  Object* o = activate(p, addObject(p, rasterObject(50, 50, 60, 40, colorModeRgb, 4)));
+  cmdFreeTransform(frameWindow(), 0, 0);
+  transformFrameHandleMessage(p, WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_EQ(historyCount(p), 1u);
+  const ObjectSnapshot applied = snapshotOf(o);
+  ASSERT_EQ(applied.width, 60 + 256);
+  cmdFreeTransform(frameWindow(), 0, 0);
+  EXPECT_EQ(cmdUndo(frameWindow(), 0, 0), 1);
+  EXPECT_EQ(transformFrameGetMode(p), objectTransformFree);
+  EXPECT_EQ(snapshotOf(o).width, applied.width);
+  EXPECT_EQ(snapshotOf(o).image, applied.image);
+  transformFrameHandleMessage(p, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(snapshotOf(o).image, applied.image);
+  EXPECT_EQ(o->x, applied.state.x);
+  // Without the frame they work; Redo waits in the same way.
+  cmdUndo(frameWindow(), 0, 0);
+  EXPECT_EQ(snapshotOf(o).width, 60);
+  cmdFreeTransform(frameWindow(), 0, 0);
+  EXPECT_EQ(cmdRedo(frameWindow(), 0, 0), 1);
+  EXPECT_EQ(snapshotOf(o).width, 60);
+  transformFrameHandleMessage(p, WM_KEYDOWN, VK_ESCAPE, 0);
+  cmdRedo(frameWindow(), 0, 0);
+  EXPECT_EQ(snapshotOf(o).width, applied.width);
+  EXPECT_EQ(historyCount(p), 1u);
+}
+
 TEST_F(ObjectTransform, ApplyAndCancelWhileASecondThreadRendersTheTiles) {
   Project* p = open(300, 200);
   ASSERT_NE(p, nullptr);
