@@ -3,6 +3,9 @@
 #include "image/kernels.h"
 
 #include <atomic>
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 #include "image/blurDivide.h"
 #include "image/rowLayout.h"
@@ -80,8 +83,8 @@ void spread(uint8_t* out, const uint8_t* in, int count, int n) { engineRows::exp
 using namespace engineDiffusion;
 
 const EngineKernels* widest() {
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return &engineKernelsAvx2;
+#if defined(__i386__) || defined(__x86_64__)
+  if (engineKernelsHaveAvx2()) return &engineKernelsAvx2;
 #endif
 #if defined(__i386__) || defined(__x86_64__)
   // Every processor Windows runs on has SSE2, and the program is built for it.
@@ -108,6 +111,23 @@ const EngineKernels engineKernelsScalar = {
     blurSum,
 };
 
+#if defined(__i386__) || defined(__x86_64__)
+bool engineKernelsHaveAvx2() {
+  static const bool have = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    // AVX, and the system has turned XSAVE on (it saves the vector registers on a thread switch) ...
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_AVX) || !(c & bit_OSXSAVE)) return false;
+    // ... for the upper halves of the YMM registers as well as the XMM registers ...
+    unsigned lo = 0, hi = 0;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 6u) != 6u) return false;
+    // ... and the processor has AVX2.
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+  }();
+  return have;
+}
+#endif
+
 const EngineKernels* engineKernels() {
   const EngineKernels* k = chosen.load(std::memory_order_acquire);
   if (!k) {
@@ -125,8 +145,8 @@ const EngineKernels* const* engineKernelsAvailable(int* count) {
 #if defined(__i386__) || defined(__x86_64__)
     list[c++] = &engineKernelsSse2;
 #endif
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) list[c++] = &engineKernelsAvx2;
+#if defined(__i386__) || defined(__x86_64__)
+    if (engineKernelsHaveAvx2()) list[c++] = &engineKernelsAvx2;
 #endif
     return c;
   }();

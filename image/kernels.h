@@ -46,9 +46,9 @@ struct EngineKernels {
 extern const EngineKernels engineKernelsScalar;
 #if defined(__i386__) || defined(__x86_64__)
 extern const EngineKernels engineKernelsSse2;
-#endif
-#if defined(__x86_64__)
 extern const EngineKernels engineKernelsAvx2;
+// Whether the processor has AVX2 and the system saves its registers (checked once).
+bool engineKernelsHaveAvx2();
 #endif
 
 // The widest table this processor runs (chosen once).

@@ -1,10 +1,12 @@
-// The AVX2 row kernels, chosen at run time where the processor has them (64-bit builds only: the
-// 32-bit Windows ABI does not keep the stack aligned for 32-byte vectors).
+// The AVX2 row kernels, chosen at run time where the processor and the system run them. Only the
+// functions below the target pragma use AVX2 (no inline function of a shared header is compiled
+// for it here); in 32-bit code the compiler realigns the stack of any function that keeps a
+// 32-byte vector there, since neither the Windows nor the i386 ABI aligns it to 32 bytes.
 #include "image/kernels.h"
 
 #include <cstring>
 
-#if defined(__x86_64__)
+#if defined(__i386__) || defined(__x86_64__)
 #pragma GCC target("avx2")
 // Vectors passed between the inlined helpers of this file only: no ABI crosses another file.
 #pragma GCC diagnostic ignored "-Wpsabi"

@@ -61,6 +61,24 @@ TEST_F(Kernels, TheLoadedTablesAreTheirFormulas) {
   EXPECT_EQ(-1, blendTableArithmeticOp(foreign.data()));
 }
 
+// The 32-bit builds as well as the 64-bit one run the AVX2 table where the processor and the
+// system do (the compiler's own check of both is the reference), so the tests below check it.
+TEST_F(Kernels, TheWidestTableTheProcessorRunsIsChosen) {
+  std::vector<std::string> names;
+  for (const EngineKernels* k : kernelSets()) names.push_back(k->name);
+#if defined(__i386__) || defined(__x86_64__)
+  __builtin_cpu_init();
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  EXPECT_EQ(avx2, engineKernelsHaveAvx2());
+  const std::vector<std::string> want =
+      avx2 ? std::vector<std::string>{"scalar", "sse2", "avx2"} : std::vector<std::string>{"scalar", "sse2"};
+  EXPECT_EQ(want, names);
+  EXPECT_EQ(want.back(), engineKernels()->name);
+#else
+  EXPECT_EQ(std::vector<std::string>{"scalar"}, names);
+#endif
+}
+
 TEST_F(Kernels, BlendRowsEqualTheTablesForEveryPair) {
   Pairs p;
   for (const EngineKernels* k : kernelSets())
