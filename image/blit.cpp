@@ -138,7 +138,22 @@ void workRowLoad(void* context, int32_t y) {
   const uint8_t* rp = s.r.p + y * s.rStride;
   const uint8_t* gp = s.g.p + y * s.gStride;
   const uint8_t* bp = s.b.p + y * s.bStride;
-  for (int32_t x = 0; x < s.width; ++x, w += 4, rp += s.r.step, gp += s.g.step, bp += s.b.step) {
+  int32_t x = 0;
+  constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+  if (littleEndian && s.r.step == 3 && s.g.step == 3 && s.b.step == 3 && gp == bp + 1 && rp == bp + 2) {
+    // Blue, green, red in memory, as images are laid out: a word read, its bytes reversed and
+    // shifted gives red, green, blue and 0. The last pixel is copied alone, so no byte past the
+    // row is read.
+    for (; x + 1 < s.width; ++x, w += 4, bp += 3) {
+      uint32_t v;
+      std::memcpy(&v, bp, 4);
+      v = __builtin_bswap32(v) >> 8;
+      std::memcpy(w, &v, 4);
+    }
+    rp = bp + 2;
+    gp = bp + 1;
+  }
+  for (; x < s.width; ++x, w += 4, rp += s.r.step, gp += s.g.step, bp += s.b.step) {
     w[0] = *rp;
     w[1] = *gp;
     w[2] = *bp;

@@ -8,7 +8,8 @@
 
 // One diffusion job: image row y of the working rows (red, green, blue and a byte of 0 per pixel,
 // so that a pixel is one aligned word) lives in slot y % rows; loadRow fills the slot of a row when the diffusion
-// is done with the row that slot held. palette has 256 entries and a spare byte.
+// is done with the row that slot held. Every slot is followed by at least 16 bytes that may be read
+// (the vector kernels read past a row's end). palette has 256 entries and a spare byte.
 struct DiffusionRows {
   uint8_t* work;
   const uint8_t* map;  // 16 x 16 x 16 inverse palette map

@@ -326,71 +326,87 @@ inline void rowBelowShares(uint8_t* row, const int16_t* errors, int32_t width) {
   }
 }
 
-// A pixel's channel on its way along the row: the working value plus the shares added so far,
-// clamped after each, as the plain pass does.
-struct CarriedChannels {
-  int v[3][3];  // [pixel x, x + 1, x + 2][red, green, blue]
-};
-
+// How far the shares along the row reach: 1 (Floyd-Steinberg) or 2 pixels.
 template <typename Method, int I = 0>
-inline void alongTheRow(CarriedChannels& c, const int* e) {
-  if constexpr (I < Method::count) {
+constexpr int alongReach() {
+  if constexpr (I == Method::count) {
+    return 0;
+  } else {
     constexpr engineDiffusion::Share s = Method::shares[I];
-    if constexpr (s.dy == 0) {
-      static_assert(s.dx == 1 || s.dx == 2, "shares along the row reach the next two pixels");
-      for (int k = 0; k < 3; ++k) c.v[s.dx][k] = engineDiffusion::clampSample(c.v[s.dx][k] + e[k] * s.weight / s.divisor);
-    }
-    alongTheRow<Method, I + 1>(c, e);
+    return std::max(s.dy == 0 ? s.dx : 0, alongReach<Method, I + 1>());
   }
 }
 
+// The share of offset dx along the row of error e (one channel).
+template <typename Method, int dx, int I = 0>
+inline int alongShare(int e) {
+  constexpr engineDiffusion::Share s = Method::shares[I];
+  if constexpr (s.dy == 0 && s.dx == dx) {
+    return e * s.weight / s.divisor;
+  } else {
+    static_assert(I + 1 < Method::count, "a share of that offset");
+    return alongShare<Method, dx, I + 1>(e);
+  }
+}
+
+// clampSample for v in [-2^24, 2^24), the bound chosen beside the comparison rather than after it.
+inline int clampNear(int v) {
+  const int bound = int(~uint32_t(v) >> 24);  // 255 for v >= 0, 0 below
+  return uint32_t(v) > 255u ? bound : v;
+}
+
 // The row is done pixel by pixel in scalar registers, each channel its own chain, with the pixels
-// that still receive shares from the left (the next one or two) carried along and each pixel's error
-// kept; the shares to the rows below are then added for the whole row at once in vectors, in the
-// order a pixel-by-pixel pass adds them.
+// that still receive shares from the left carried along and each pixel's error kept; the shares to
+// the rows below are then added for the whole row at once in vectors, in the order a
+// pixel-by-pixel pass adds them. The chain from a pixel to the next is its map cell, one read of the
+// cell's colour (the index beside it), the error, the share and the clamp.
 template <typename Method>
 void diffuseCarried(const DiffusionRows* job) {
   using namespace engineDiffusion;
-  constexpr int rows = Method::rows;
+  constexpr int rows = Method::rows, reach = alongReach<Method>();
+  static_assert(reach == 1 || reach == 2, "shares along the row reach the next one or two pixels");
   const int32_t width = job->width, height = job->height;
-  // The palette colour of each map cell, read without waiting for the index.
-  uint8_t cellColour[4096 * 4];
+  // The palette colour of each map cell and the index, read without waiting for one another.
+  uint8_t cellEntry[4096][4];
   for (int i = 0; i < 4096; ++i) {
     const uint8_t* c = job->palette + 3 * job->map[i];
-    cellColour[4 * i] = c[0];
-    cellColour[4 * i + 1] = c[1];
-    cellColour[4 * i + 2] = c[2];
-    cellColour[4 * i + 3] = 0;
+    cellEntry[i][0] = c[0];
+    cellEntry[i][1] = c[1];
+    cellEntry[i][2] = c[2];
+    cellEntry[i][3] = job->map[i];
   }
   // Held in locals: the stores through byte pointers could otherwise alias the job.
   int16_t* const errors = job->errors;
-  const uint8_t* const map = job->map;
   const ptrdiff_t outStep = job->outStep;
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* slots[rows];
     for (int i = 0; i < rows; ++i) slots[i] = job->work + size_t((y + i) % rows) * size_t(width) * 4;
     uint8_t* out = job->out + y * job->outStride;
+    // Pixels past the row's end read the slack behind the slot; they are never written out.
     const uint8_t* row = slots[0];
-    CarriedChannels c;
-    for (int p = 0; p < 3; ++p)
-      for (int k = 0; k < 3; ++k) c.v[p][k] = p < width ? row[4 * p + k] : 0;
-    for (int32_t x = 0; x < width; ++x) {
-      const int r = c.v[0][0], g = c.v[0][1], b = c.v[0][2];
-      const uint32_t cell = uint32_t((r >> 4) | (g & 0xF0) | ((b & 0xF0) << 4));  // mapCell
-      *out = map[cell];
+    int r = row[0], g = row[1], b = row[2];
+    int r1 = row[4], g1 = row[5], b1 = row[6];  // pixel x + 1 so far (reach 2)
+    int16_t* kept = errors + 8;
+    for (int32_t x = 0; x < width; ++x, row += 4, kept += 4) {
+      const size_t cell = (size_t(r) >> 4) | (size_t(g) & 0xF0) | ((size_t(b) & 0xF0) << 4);  // mapCell
+      const uint8_t* entry = cellEntry[cell];
+      *out = entry[3];
       out += outStep;
-      const uint8_t* colour = cellColour + 4 * cell;
-      const int e[3] = {r - colour[0], g - colour[1], b - colour[2]};
-      int16_t* kept = errors + 4 * (x + 2);
-      kept[0] = int16_t(e[0]);
-      kept[1] = int16_t(e[1]);
-      kept[2] = int16_t(e[2]);
-      alongTheRow<Method>(c, e);
-      const uint8_t* after = row + 4 * (x + 3);
-      for (int k = 0; k < 3; ++k) {
-        c.v[0][k] = c.v[1][k];
-        c.v[1][k] = c.v[2][k];
-        c.v[2][k] = x + 3 < width ? after[k] : 0;
+      const int er = r - entry[0], eg = g - entry[1], eb = b - entry[2];
+      kept[0] = int16_t(er);
+      kept[1] = int16_t(eg);
+      kept[2] = int16_t(eb);
+      if constexpr (reach == 1) {
+        r = clampNear(row[4] + alongShare<Method, 1>(er));
+        g = clampNear(row[5] + alongShare<Method, 1>(eg));
+        b = clampNear(row[6] + alongShare<Method, 1>(eb));
+      } else {
+        r = clampNear(r1 + alongShare<Method, 1>(er));
+        g = clampNear(g1 + alongShare<Method, 1>(eg));
+        b = clampNear(b1 + alongShare<Method, 1>(eb));
+        r1 = clampNear(row[8] + alongShare<Method, 2>(er));
+        g1 = clampNear(row[9] + alongShare<Method, 2>(eg));
+        b1 = clampNear(row[10] + alongShare<Method, 2>(eb));
       }
     }
     if (y + 1 < height) rowBelowShares<Method, 1>(slots[1], errors, width);
