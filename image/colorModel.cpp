@@ -90,19 +90,14 @@ int cmykToRgb(const uint8_t* cmyk, uint8_t* rgb) {
 
 namespace {
 
-enum { labSteps = 33 };
-
 struct LabTables {
   double primaries[9];   // column j holds the chromaticity of primary j
   double toXyz[9];       // linear RGB (0 to 1) to XYZ
   double fromXyz[9];
   double white[3];       // the white point with Y = 1
-  uint8_t index[256];    // byte -> table step, v * 33 >> 8
-  uint8_t lab[labSteps * labSteps * labSteps * 3];
 };
 
 LabTables labTables;
-std::atomic<bool> labReady(false);
 
 double labF(double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; }
 
@@ -110,8 +105,11 @@ uint8_t labByte(double v) { return v <= 0.0 ? 0 : v >= 255.0 ? 255 : uint8_t(int
 
 }  // namespace
 
+LabTable labTable;
+std::atomic<bool> labTableReady(false);
+
 int labTablesInit() {
-  if (labReady.load(std::memory_order_acquire)) return 0;
+  if (labTableReady.load(std::memory_order_acquire)) return 0;
   const MathSuite* ms = mathSuite;
   if (!ms || !ms->mathSetVector || !ms->mathSetRow || !ms->mathInvert || !ms->mathTransformVector ||
       !ms->mathCopyVector)
@@ -141,9 +139,9 @@ int labTablesInit() {
   ms->mathCopyVector(t.white, whiteVector);
   if (!ms->mathInvert(t.fromXyz, t.toXyz)) return 0;
 
-  for (int i = 0; i < labSteps; ++i)
-    for (int j = 0; j < labSteps; ++j)
-      for (int k = 0; k < labSteps; ++k) {
+  for (int i = 0; i < labTableSteps; ++i)
+    for (int j = 0; j < labTableSteps; ++j)
+      for (int k = 0; k < labTableSteps; ++k) {
         double rgb[3] = {i / 32.0, j / 32.0, k / 32.0}, xyz[3];
         for (double& c : rgb) c = c > 1.0 ? 1.0 : c;
         ms->mathTransformVector(t.toXyz, xyz, rgb);
@@ -151,24 +149,19 @@ int labTablesInit() {
         double L = y > 0.008856 ? 116.0 * std::cbrt(y) - 16.0 : 903.3 * y;
         double a = 500.0 * (labF(x) - labF(y));
         double b = 200.0 * (labF(y) - labF(z));
-        uint8_t* e = t.lab + ((i * labSteps + j) * labSteps + k) * 3;
+        uint8_t* e = labTable.entries + ((i * labTableSteps + j) * labTableSteps + k) * 3;
         e[0] = labByte(L * 255.0 / 100.0);
         e[1] = labByte(a + 128.0);
         e[2] = labByte(b + 128.0);
       }
-  for (int v = 0; v < 256; ++v) t.index[v] = uint8_t((v * 33) >> 8);
-  labReady.store(true, std::memory_order_release);
+  for (int v = 0; v < 256; ++v) {
+    const uint32_t step = uint32_t((v * 33) >> 8);
+    labTable.offset[0][v] = step * labTableSteps * labTableSteps * 3;
+    labTable.offset[1][v] = step * labTableSteps * 3;
+    labTable.offset[2][v] = step * 3;
+  }
+  labTableReady.store(true, std::memory_order_release);
   return 1;
 }
 
-int labTablesReady() { return labReady.load(std::memory_order_acquire) ? 1 : 0; }
-
-int labFromRgbTable(const uint8_t* rgb, uint8_t* lab) {
-  if (!rgb || !lab || !labReady.load(std::memory_order_acquire)) return 0;
-  const LabTables& t = labTables;
-  const uint8_t* e = t.lab + ((t.index[rgb[0]] * labSteps + t.index[rgb[1]]) * labSteps + t.index[rgb[2]]) * 3;
-  lab[0] = e[0];
-  lab[1] = e[1];
-  lab[2] = e[2];
-  return 1;
-}
+int labTablesReady() { return labTableReady.load(std::memory_order_acquire) ? 1 : 0; }

@@ -195,10 +195,11 @@ TEST(ColorModel, LabTablesBuiltOnceThroughTheMathSuite) {
     EXPECT_NEAR(lab[1], k.a + 128, 1.5) << int(k.rgb[0]) << "," << int(k.rgb[1]) << "," << int(k.rgb[2]);
     EXPECT_NEAR(lab[2], k.b + 128, 1.5) << int(k.rgb[0]) << "," << int(k.rgb[1]) << "," << int(k.rgb[2]);
   }
-  // Every byte triple reads the table step of its three index values.
-  for (int r = 0; r < 256; r += 17)
-    for (int g = 0; g < 256; g += 17)
-      for (int b = 0; b < 256; b += 17) {
+  // Every byte triple reads the table step of its three index values (bytes five apart meet every
+  // step of each channel).
+  for (int r = 0; r < 256; r += 5)
+    for (int g = 0; g < 256; g += 5)
+      for (int b = 0; b < 256; b += 5) {
         uint8_t rgb[3] = {uint8_t(r), uint8_t(g), uint8_t(b)};
         ASSERT_EQ(labFromRgbTable(rgb, lab), 1);
         double ref[3];
