@@ -86,6 +86,24 @@ bool convertRows(const Image* source, Image* destination, const Image* mask, F& 
   return true;
 }
 
+// An unmasked conversion between the engine's own layouts (RGB stored blue, green, red; CMYK in
+// channel order) by one row kernel a row. false, nothing written, for any other layout.
+template <int NS, int ND>
+bool convertStoredRows(const Image* source, Image* destination, void (*row)(const uint8_t*, uint8_t*, size_t)) {
+  using namespace engineRows;
+  RowLayout sl, dl;
+  if (!rowLayoutOf(source, NS, &sl) || !rowLayoutOf(destination, ND, &dl)) return false;
+  auto stored = [](const RowLayout& l, int n) {
+    for (int k = 0; k < n; ++k)
+      if (l.offset[k] != (n == 3 ? 2 - k : k)) return false;
+    return true;
+  };
+  if (!stored(sl, NS) || !stored(dl, ND)) return false;
+  for (int32_t y = 0; y < source->height; ++y)
+    row(sl.base + y * sl.stride, dl.base + y * dl.stride, size_t(source->width));
+  return true;
+}
+
 template <int NS, int ND, bool masked, typename F>
 void convertLoop(const Image* source, Image* destination, const Image* mask, F f) {
   if (convertRows<NS, ND, masked>(source, destination, mask, f)) return;
@@ -301,6 +319,7 @@ int convertViews(const Image* s, Image* d, const Image* m, uint32_t operation) {
           copyLoop<3, masked>(s, d, m);
           return 1;
         case colorModeCmyk:
+          if (!masked && convertStoredRows<3, 4>(s, d, engineKernels()->bgrToCmyk)) return 1;
           convertLoop<3, 4, masked>(s, d, m, [](const uint8_t* v, uint8_t* o) {
             int c = 255 - v[0], mg = 255 - v[1], y = 255 - v[2];
             int k = minInt(c, minInt(mg, y));
@@ -321,6 +340,7 @@ int convertViews(const Image* s, Image* d, const Image* m, uint32_t operation) {
           });
           return 1;
         case colorModeRgb:
+          if (!masked && convertStoredRows<4, 3>(s, d, engineKernels()->cmykToBgr)) return 1;
           convertLoop<4, 3, masked>(s, d, m, [](const uint8_t* v, uint8_t* o) {
             o[0] = uint8_t(255 - minInt(255, v[0] + v[3]));
             o[1] = uint8_t(255 - minInt(255, v[1] + v[3]));

@@ -80,6 +80,25 @@ void blurSum(const uint8_t* in, ptrdiff_t tapStride, const int32_t* taps, int ta
 
 void spread(uint8_t* out, const uint8_t* in, int count, int n) { engineRows::expandRow(out, in, count, n); }
 
+void bgrToCmyk(const uint8_t* bgr, uint8_t* cmyk, size_t n) {
+  for (size_t i = 0; i < n; ++i, bgr += 3, cmyk += 4) {
+    const int c = 255 - bgr[2], m = 255 - bgr[1], y = 255 - bgr[0];
+    const int k = c < m ? (c < y ? c : y) : (m < y ? m : y);
+    cmyk[0] = uint8_t(c - k);
+    cmyk[1] = uint8_t(m - k);
+    cmyk[2] = uint8_t(y - k);
+    cmyk[3] = uint8_t(k);
+  }
+}
+
+void cmykToBgr(const uint8_t* cmyk, uint8_t* bgr, size_t n) {
+  for (size_t i = 0; i < n; ++i, cmyk += 4, bgr += 3)
+    for (int k = 0; k < 3; ++k) {
+      const int ink = cmyk[k] + cmyk[3];
+      bgr[2 - k] = uint8_t(255 - (ink > 255 ? 255 : ink));
+    }
+}
+
 using namespace engineDiffusion;
 
 const EngineKernels* widest() {
@@ -109,6 +128,8 @@ const EngineKernels engineKernelsScalar = {
     spread,
     {diffuseRows<Burkes, ScalarShares>, diffuseRows<FloydSteinberg, ScalarShares>, diffuseRows<Stucki, ScalarShares>},
     blurSum,
+    bgrToCmyk,
+    cmykToBgr,
 };
 
 #if defined(__i386__) || defined(__x86_64__)

@@ -41,6 +41,12 @@ struct EngineKernels {
   // is the reciprocal one of image/blurDivide.h.
   void (*blurSum)(const uint8_t* in, ptrdiff_t tapStride, const int32_t* taps, int tapCount, int32_t divisor,
                   float inverse, uint8_t* out, int n);
+  // The mode conversions of n pixels as the engine stores them: RGB as blue, green, red bytes, CMYK
+  // as cyan, magenta, yellow, black. RGB to CMYK: black 255 - max(r, g, b), each ink that maximum
+  // minus its channel (what is left after the shared black); CMYK to RGB: each channel
+  // 255 - min(255, ink + black).
+  void (*bgrToCmyk)(const uint8_t* bgr, uint8_t* cmyk, size_t n);
+  void (*cmykToBgr)(const uint8_t* cmyk, uint8_t* bgr, size_t n);
 };
 
 extern const EngineKernels engineKernelsScalar;

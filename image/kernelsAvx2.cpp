@@ -66,6 +66,18 @@ inline void spread3x16(uint8_t* out, const uint8_t* in) {
   _mm_storeu_si128(o + 2, _mm_shuffle_epi8(m, c));
 }
 #define SPREAD3_16 spread3x16
+// Stored RGB pixels (blue, green, red) and four-byte pixels (red, green, blue, 0), and a byte of each
+// pixel to all four, by byte shuffles.
+inline __m128i widen3to4(__m128i v) {
+  return _mm_shuffle_epi8(v, _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1));
+}
+inline __m128i narrow4to3(__m128i p) {
+  return _mm_shuffle_epi8(p, _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+}
+#define WIDEN3TO4 widen3to4
+#define NARROW4TO3 narrow4to3
+#define BROADCAST0(p) _mm_shuffle_epi8(p, _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12))
+#define BROADCAST3(p) _mm_shuffle_epi8(p, _mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15))
 #define KERNEL_TABLE engineKernelsAvx2
 #define KERNEL_NAME "avx2"
 #include "image/kernelsSimdBody.h"

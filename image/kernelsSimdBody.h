@@ -416,6 +416,49 @@ void diffuseCarried(const DiffusionRows* job) {
   }
 }
 
+// The mode conversions, 16 pixels a step in 128-bit vectors of four pixels of four bytes. The
+// including file gives the byte moves: WIDEN3TO4 (bytes 0 to 11, four stored RGB pixels, to four
+// pixels of red, green, blue, 0), NARROW4TO3 (four pixels of red, green, blue and any fourth byte to
+// stored RGB pixels in bytes 0 to 11, bytes 12 to 15 then 0), BROADCAST0 and BROADCAST3 (byte 0 or
+// byte 3 of each pixel to all four of its bytes).
+inline __m128i load128(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store128(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+void bgrToCmyk(const uint8_t* bgr, uint8_t* cmyk, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const uint8_t* s = bgr + 3 * i;
+    uint8_t* d = cmyk + 4 * i;
+    for (int g = 0; g < 4; ++g) {
+      // The last four pixels are read from byte 32, so that no read passes the 48 bytes.
+      const __m128i p = WIDEN3TO4(g < 3 ? load128(s + 12 * g) : _mm_srli_si128(load128(s + 32), 4));
+      const __m128i most = BROADCAST0(_mm_max_epu8(p, _mm_max_epu8(_mm_srli_epi32(p, 8), _mm_srli_epi32(p, 16))));
+      // Each ink is the maximum minus its channel; the fourth byte, the maximum minus 0, becomes the
+      // black 255 - maximum by flipping its bits.
+      store128(d + 16 * g, _mm_xor_si128(_mm_sub_epi8(most, p), _mm_set1_epi32(int32_t(0xFF000000u))));
+    }
+  }
+  if (i < n) engineKernelsScalar.bgrToCmyk(bgr + 3 * i, cmyk + 4 * i, n - i);
+}
+
+void cmykToBgr(const uint8_t* cmyk, uint8_t* bgr, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const uint8_t* s = cmyk + 4 * i;
+    uint8_t* d = bgr + 3 * i;
+    __m128i q[4];
+    for (int g = 0; g < 4; ++g) {
+      const __m128i p = load128(s + 16 * g);
+      // 255 - min(255, ink + black) is the complement of the saturated sum.
+      q[g] = NARROW4TO3(_mm_xor_si128(_mm_adds_epu8(p, BROADCAST3(p)), _mm_set1_epi8(-1)));
+    }
+    store128(d, _mm_or_si128(q[0], _mm_slli_si128(q[1], 12)));
+    store128(d + 16, _mm_or_si128(_mm_srli_si128(q[1], 4), _mm_slli_si128(q[2], 8)));
+    store128(d + 32, _mm_or_si128(_mm_srli_si128(q[2], 8), _mm_slli_si128(q[3], 4)));
+  }
+  if (i < n) engineKernelsScalar.cmykToBgr(cmyk + 4 * i, bgr + 3 * i, n - i);
+}
+
 }  // namespace
 
 const EngineKernels KERNEL_TABLE = {
@@ -430,4 +473,6 @@ const EngineKernels KERNEL_TABLE = {
     {diffuseCarried<engineDiffusion::Burkes>, diffuseCarried<engineDiffusion::FloydSteinberg>,
      diffuseCarried<engineDiffusion::Stucki>},
     blurSum,
+    bgrToCmyk,
+    cmykToBgr,
 };

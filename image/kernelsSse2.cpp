@@ -70,6 +70,31 @@ inline void spread3x16(uint8_t* out, const uint8_t* in) {
   _mm_storeu_si128(o + 2, _mm_packus_epi16(spreadMiddle3(hi), spreadHigh3(hi)));
 }
 #define SPREAD3_16 spread3x16
+// Stored RGB pixels (blue, green, red) and four-byte pixels (red, green, blue, 0) by quadword shifts,
+// two pixels to a quadword, and 16-bit word swaps for the order of red and blue.
+inline __m128i swapBytes0And2(__m128i v) {  // of each 32-bit lane
+  const __m128i words = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+  return _mm_or_si128(_mm_and_si128(words, _mm_set1_epi32(0x00FF00FF)), _mm_and_si128(v, _mm_set1_epi32(int32_t(0xFF00FF00u))));
+}
+inline __m128i widen3to4(__m128i v) {
+  const __m128i u = _mm_unpacklo_epi64(v, _mm_srli_si128(v, 6));  // pixels 0, 1 | 2, 3
+  return swapBytes0And2(_mm_or_si128(_mm_and_si128(u, _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF)),
+                                     _mm_and_si128(_mm_slli_epi64(u, 8), _mm_set_epi32(0xFFFFFF, 0, 0xFFFFFF, 0))));
+}
+inline __m128i narrow4to3(__m128i p) {
+  const __m128i s = swapBytes0And2(p);
+  const __m128i q = _mm_or_si128(_mm_and_si128(s, _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF)),
+                                 _mm_srli_epi64(_mm_and_si128(s, _mm_set_epi32(0xFFFFFF, 0, 0xFFFFFF, 0)), 8));
+  return _mm_or_si128(_mm_move_epi64(q), _mm_slli_si128(_mm_unpackhi_epi64(q, _mm_setzero_si128()), 6));
+}
+inline __m128i spreadLowByte(__m128i b) {  // b holds a value below 256 in each 32-bit lane
+  const __m128i h = _mm_or_si128(b, _mm_slli_epi32(b, 8));
+  return _mm_or_si128(h, _mm_slli_epi32(h, 16));
+}
+#define WIDEN3TO4 widen3to4
+#define NARROW4TO3 narrow4to3
+#define BROADCAST0(p) spreadLowByte(_mm_and_si128(p, _mm_set1_epi32(0xFF)))
+#define BROADCAST3(p) spreadLowByte(_mm_srli_epi32(p, 24))
 #define KERNEL_TABLE engineKernelsSse2
 #define KERNEL_NAME "sse2"
 #include "image/kernelsSimdBody.h"

@@ -9,6 +9,7 @@
 
 #include "image/blend.h"
 #include "image/blit.h"
+#include "image/colorModel.h"
 #include "image/fill.h"
 #include "image/kernels.h"
 #include "tests/image/engineTestUtil.h"
@@ -315,4 +316,122 @@ TEST_F(Kernels, ErrorDiffusionIsTheSameInEverySet) {
                                                          << " entries " << entries << " width " << w;
         }
       }
+}
+
+namespace {
+
+// RGB stored blue, green, red, as the kernels take it, through the per-colour conversions.
+void cmykOfStored(const uint8_t* bgr, uint8_t* cmyk) {
+  const uint8_t rgb[3] = {bgr[2], bgr[1], bgr[0]};
+  rgbToCmyk(rgb, cmyk);
+}
+void storedOfCmyk(const uint8_t* cmyk, uint8_t* bgr) {
+  uint8_t rgb[3];
+  cmykToRgb(cmyk, rgb);
+  bgr[0] = rgb[2];
+  bgr[1] = rgb[1];
+  bgr[2] = rgb[0];
+}
+
+// Runs a conversion kernel over n pixels from pixel `from` of in into a row framed by guard bytes;
+// false when it wrote outside the row.
+template <typename Kernel>
+bool convertFramed(Kernel kernel, const std::vector<uint8_t>& in, int inBytes, size_t from, size_t n, int outBytes,
+                   std::vector<uint8_t>* out) {
+  std::vector<uint8_t> framed(n * size_t(outBytes) + 32, 0xA5);
+  kernel(in.data() + from * size_t(inBytes), framed.data() + 16, n);
+  for (size_t i = 0; i < 16; ++i)
+    if (framed[i] != 0xA5 || framed[framed.size() - 1 - i] != 0xA5) return false;
+  out->assign(framed.begin() + 16, framed.end() - 16);
+  return true;
+}
+
+}  // namespace
+
+TEST_F(Kernels, ModeConversionRowsEqualThePerColourConversions) {
+  // Every RGB colour, a red value a row; the scalar kernel against the per-colour conversion, every
+  // other table against the scalar one.
+  std::vector<uint8_t> bgr(65536 * 3), want, got;
+  for (int red = 0; red < 256; ++red) {
+    for (int i = 0; i < 65536; ++i) {
+      bgr[3 * size_t(i)] = uint8_t(i);
+      bgr[3 * size_t(i) + 1] = uint8_t(i >> 8);
+      bgr[3 * size_t(i) + 2] = uint8_t(red);
+    }
+    ASSERT_TRUE(convertFramed(engineKernelsScalar.bgrToCmyk, bgr, 3, 0, 65536, 4, &want));
+    for (int i = 0; i < 65536; ++i) {
+      uint8_t cmyk[4];
+      cmykOfStored(&bgr[3 * size_t(i)], cmyk);
+      ASSERT_TRUE(std::equal(cmyk, cmyk + 4, want.begin() + 4 * i)) << "red " << red << " pixel " << i;
+    }
+    for (const EngineKernels* k : kernelSets()) {
+      ASSERT_TRUE(convertFramed(k->bgrToCmyk, bgr, 3, 0, 65536, 4, &got)) << k->name;
+      ASSERT_TRUE(want == got) << k->name << " red " << red;
+    }
+  }
+  // Every (ink, black) pair in each channel, then random pixels.
+  std::mt19937 rng(3521);
+  std::vector<uint8_t> cmyk(2 * 65536 * 4);
+  for (int i = 0; i < 65536; ++i) {
+    uint8_t* p = &cmyk[4 * size_t(i)];
+    p[0] = uint8_t(i >> 8);
+    p[1] = uint8_t((i >> 8) * 7 + 3);
+    p[2] = uint8_t(255 - (i >> 8));
+    p[3] = uint8_t(i);
+  }
+  for (size_t i = 4 * 65536; i < cmyk.size(); ++i) cmyk[i] = uint8_t(rng());
+  ASSERT_TRUE(convertFramed(engineKernelsScalar.cmykToBgr, cmyk, 4, 0, 2 * 65536, 3, &want));
+  for (int i = 0; i < 2 * 65536; ++i) {
+    uint8_t stored[3];
+    storedOfCmyk(&cmyk[4 * size_t(i)], stored);
+    ASSERT_TRUE(std::equal(stored, stored + 3, want.begin() + 3 * i)) << "pixel " << i;
+  }
+  for (const EngineKernels* k : kernelSets()) {
+    ASSERT_TRUE(convertFramed(k->cmykToBgr, cmyk, 4, 0, 2 * 65536, 3, &got)) << k->name;
+    ASSERT_TRUE(want == got) << k->name;
+  }
+  // Odd lengths from odd pixels: every tail, nothing written outside the row.
+  for (const EngineKernels* k : kernelSets())
+    for (size_t n : {size_t(1), size_t(15), size_t(16), size_t(17), size_t(31), size_t(33), size_t(47), size_t(48),
+                     size_t(49), size_t(67), size_t(65529)})
+      for (size_t from : {size_t(0), size_t(1), size_t(7)}) {
+        SCOPED_TRACE(std::string(k->name) + " n " + std::to_string(n) + " from " + std::to_string(from));
+        std::vector<uint8_t> oddWant, oddGot;
+        ASSERT_TRUE(convertFramed(engineKernelsScalar.bgrToCmyk, bgr, 3, from, n, 4, &oddWant));
+        ASSERT_TRUE(convertFramed(k->bgrToCmyk, bgr, 3, from, n, 4, &oddGot));
+        ASSERT_TRUE(oddWant == oddGot);
+        ASSERT_TRUE(convertFramed(engineKernelsScalar.cmykToBgr, cmyk, 4, from, n, 3, &oddWant));
+        ASSERT_TRUE(convertFramed(k->cmykToBgr, cmyk, 4, from, n, 3, &oddGot));
+        ASSERT_TRUE(oddWant == oddGot);
+      }
+}
+
+TEST_F(Kernels, ModeConversionsOnViewsInEverySet) {
+  std::mt19937 rng(3522);
+  auto wholeBytes = [](const Image* image) {
+    const uint8_t* data = imageGetData(image);
+    return std::vector<uint8_t>(data, data + size_t(imageChannelStride(image, 0)) * size_t(image->height));
+  };
+  for (const EngineKernels* k : kernelSets()) {
+    engineKernelsUse(k);
+    for (bool toCmyk : {true, false})
+      for (int round = 0; round < 40; ++round) {
+        const int32_t w = round < 20 ? 1 + round * 3 : 1 + int32_t(rng() % 67), h = 1 + int32_t(rng() % 4);
+        SCOPED_TRACE(std::string(k->name) + (toCmyk ? " RGB to CMYK" : " CMYK to RGB") + " width " +
+                     std::to_string(w));
+        ViewIn s(toCmyk ? colorModeRgb : colorModeCmyk, w, h, rng), d(toCmyk ? colorModeCmyk : colorModeRgb, w, h, rng);
+        ImagePtr want(imageDuplicate(d.whole.get()));
+        for (int32_t y = 0; y < h; ++y)
+          for (int32_t x = 0; x < w; ++x) {
+            uint8_t in[4], out[4];
+            for (int c = 0; c < s.view->channelCount; ++c) in[c] = sampleAt(s.view.get(), c, x, y);
+            if (toCmyk) rgbToCmyk(in, out);
+            else cmykToRgb(in, out);
+            for (int c = 0; c < want->channelCount; ++c) sampleAt(want.get(), c, d.ox + x, d.oy + y) = out[c];
+          }
+        ASSERT_EQ(1, imageBlit(s.view.get(), d.view.get(), 0, 0, w, h, 0, 0, blitCopy));
+        // The whole block, row padding included: the view's result and nothing outside it.
+        ASSERT_TRUE(wholeBytes(want.get()) == wholeBytes(d.whole.get()));
+      }
+  }
 }
