@@ -28,7 +28,7 @@ struct {
 
 const int previewX = 8, previewY = 8, previewSize = 96;
 const int separatorY[4] = {132, 164, 196, 228};
-// Wide enough for three digits: the fields do not scroll.
+// Wide enough to show three digits whole.
 const int fieldX = 152, fieldWidth = 32, unitX = 188;
 
 HWND item(int id) { return GetDlgItem(editor.dialog, id); }

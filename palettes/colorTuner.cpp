@@ -209,7 +209,7 @@ void panelControls(HWND panel, const char* const labels[3], const int sliders[3]
     wgStaticCreate(panel, labels[i], 1, rampY[i], 10, 12, labelIds[i]);
     wgSliderCreate(panel, labels[i], 10, sliderY[i], 140, 10, sliders[i]);
     wgSliderSetRange(GetDlgItem(panel, sliders[i]), 0, maxima[i], 0);
-    // Wide enough for three digits: the fields do not scroll, and refuse a key that would not fit.
+    // Wide enough to show three digits whole.
     wgEditCreate(panel, "0", 153, fieldY[i], fieldWidth, 16, fields[i]);
   }
   wgWindowSetFont(panel, 1, wgGetFont(WG_FONT_DEFAULT), 0);

@@ -46,7 +46,9 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       r->notify = 1;
       RECT client;
       GetClientRect(window, &client);
-      DWORD style = childStyle | (wgIsClass(window, wgMultiLineEditClassName) ? ES_MULTILINE : 0);
+      // A one-line field scrolls sideways: without it the field refuses what does not fit its width,
+      // and a value its range allows could not be typed.
+      DWORD style = childStyle | (wgIsClass(window, wgMultiLineEditClassName) ? ES_MULTILINE : ES_AUTOHSCROLL);
       r->inner = CreateWindowExA(0, "EDIT", "", style, 1, 1, client.right - 2, client.bottom - 2, window, (HMENU)0,
                                  wgGetInstance(), 0);
       if (r->inner) {

@@ -262,6 +262,25 @@ TEST_F(EditFixture, NotificationsAndTheQuietSetter)
     EXPECT_EQ(testCommandCount(), 0);
 }
 
+// A field narrower than its text scrolls sideways: typing is never refused at the right edge, and a
+// multi-line field keeps wrapping instead.
+TEST_F(EditFixture, ANarrowFieldTakesEveryTypedCharacter)
+{
+    ASSERT_EQ(wgEditCreate(parent.window, "", 10, 90, 20, 20, 14), 1);
+    HWND narrow = GetDlgItem(parent.window, 14);
+    HWND inner = wgEditGetRecord(narrow)->inner;
+    SetFocus(inner);
+    const char typed[] = "-1234567.125";
+    for (const char* c = typed; *c; ++c)
+        SendMessageA(inner, WM_CHAR, (WPARAM)(unsigned char)*c, 1);
+    char buffer[64] = "";
+    EXPECT_EQ(wgEditGetText(narrow, buffer, sizeof(buffer)), 1);
+    EXPECT_STREQ(buffer, typed);
+    EXPECT_TRUE(GetWindowLongA(inner, GWL_STYLE) & ES_AUTOHSCROLL);
+    ASSERT_EQ(wgMultiLineEditCreate(parent.window, "", 10, 120, 80, 40, 15), 1);
+    EXPECT_FALSE(GetWindowLongA(wgEditGetRecord(GetDlgItem(parent.window, 15))->inner, GWL_STYLE) & ES_AUTOHSCROLL);
+}
+
 TEST_F(EditFixture, SchemeColours)
 {
     HDC dc = CreateCompatibleDC(nullptr);
