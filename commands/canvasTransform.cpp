@@ -261,8 +261,9 @@ LRESULT CALLBACK rotateCanvasDialogProc(HWND dialog, UINT message, WPARAM wParam
       s = reinterpret_cast<RotateCanvasSettings*>(lParam);
       SetWindowLongPtrA(dialog, GWLP_USERDATA, LONG_PTR(s));
       wgStaticCreate(dialog, "Angle", 8, 32, 48, 20, idAngleLabel);
-      wgEditCreate(dialog, "", 64, 32, 32, 20, idAngle);
-      wgStaticCreate(dialog, "degrees", 104, 32, 64, 20, idAngleLabel);
+      // Room for an angle such as -359.999.
+      wgEditCreate(dialog, "", 64, 32, 56, 20, idAngle);
+      wgStaticCreate(dialog, "degrees", 128, 32, 64, 20, idAngleLabel);
       wgCheckBoxCreate(dialog, "Clockwise", 8, 64, 80, 20, idClockwise);
       wgCheckBoxCreate(dialog, "Counter Clockwise", 8, 96, 160, 20, idCounterClockwise);
       float angle = s->angle;

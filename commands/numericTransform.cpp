@@ -125,30 +125,31 @@ LRESULT CALLBACK numericTransformDialogProc(HWND dialog, UINT message, WPARAM wP
       if (!unitsMenu) unitsMenu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(unitsMenuId));
       // Percent of the object's own size is a unit here.
       if (unitsMenu) EnableMenuItem(unitsMenu, unitMenuId(unitPercent), MF_BYCOMMAND | MF_ENABLED);
+      // The fields have room for a value such as -359.999 with three decimals.
       wgCheckBoxCreate(dialog, "Offset", 8, 28, 64, 20, idOffset);
-      wgStaticCreate(dialog, "X offset", 80, 28, 48, 20, idOffsetXLabel);
-      wgEditCreate(dialog, "", 136, 28, 40, 20, idOffsetX);
+      wgStaticCreate(dialog, "X offset", 80, 28, 44, 20, idOffsetXLabel);
+      wgEditCreate(dialog, "", 128, 28, 52, 20, idOffsetX);
       wgButtonCreate(dialog, "", 184, 28, 100, 20, idXUnit);
-      wgStaticCreate(dialog, "Y offset", 80, 56, 48, 20, idOffsetYLabel);
-      wgEditCreate(dialog, "", 136, 56, 40, 20, idOffsetY);
+      wgStaticCreate(dialog, "Y offset", 80, 56, 44, 20, idOffsetYLabel);
+      wgEditCreate(dialog, "", 128, 56, 52, 20, idOffsetY);
       wgButtonCreate(dialog, "", 184, 56, 100, 20, idYUnit);
       wgCheckBoxCreate(dialog, "Scale", 8, 92, 100, 20, idScale);
-      wgStaticCreate(dialog, "Width", 80, 92, 48, 20, idWidthLabel);
-      wgEditCreate(dialog, "", 136, 92, 40, 20, idWidth);
+      wgStaticCreate(dialog, "Width", 80, 92, 44, 20, idWidthLabel);
+      wgEditCreate(dialog, "", 128, 92, 52, 20, idWidth);
       wgButtonCreate(dialog, "", 184, 92, 100, 20, idWidthUnit);
-      wgStaticCreate(dialog, "Height", 80, 120, 48, 20, idHeightLabel);
-      wgEditCreate(dialog, "", 136, 120, 40, 20, idHeight);
+      wgStaticCreate(dialog, "Height", 80, 120, 44, 20, idHeightLabel);
+      wgEditCreate(dialog, "", 128, 120, 52, 20, idHeight);
       wgButtonCreate(dialog, "", 184, 120, 100, 20, idHeightUnit);
       wgCheckBoxCreate(dialog, "Shear", 8, 156, 100, 20, idShear);
-      wgStaticCreate(dialog, "X shear", 80, 156, 48, 20, idShearXLabel);
-      wgEditCreate(dialog, "", 136, 156, 40, 20, idShearX);
+      wgStaticCreate(dialog, "X shear", 80, 156, 44, 20, idShearXLabel);
+      wgEditCreate(dialog, "", 128, 156, 52, 20, idShearX);
       wgStaticCreate(dialog, "degrees", 184, 156, 48, 20, idShearXDegrees);
-      wgStaticCreate(dialog, "Y shear", 80, 184, 48, 20, idShearYLabel);
-      wgEditCreate(dialog, "", 136, 184, 40, 20, idShearY);
+      wgStaticCreate(dialog, "Y shear", 80, 184, 44, 20, idShearYLabel);
+      wgEditCreate(dialog, "", 128, 184, 52, 20, idShearY);
       wgStaticCreate(dialog, "degrees", 184, 184, 48, 20, idShearYDegrees);
       wgCheckBoxCreate(dialog, "Rotate", 8, 220, 100, 20, idRotate);
-      wgStaticCreate(dialog, "Angle", 80, 220, 48, 20, idAngleLabel);
-      wgEditCreate(dialog, "", 136, 220, 40, 20, idAngle);
+      wgStaticCreate(dialog, "Angle", 80, 220, 44, 20, idAngleLabel);
+      wgEditCreate(dialog, "", 128, 220, 52, 20, idAngle);
       wgStaticCreate(dialog, "degrees", 184, 220, 48, 20, idAngleDegrees);
       const struct {
         int id;

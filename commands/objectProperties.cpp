@@ -112,17 +112,18 @@ void createControls(HWND window, PropertiesDialog* d) {
   char name[256] = "";
   objectGetName(o, name, sizeof name);
   wgEditCreate(window, name, 56, 28, 164, 20, objectPropertiesNameId);
-  wgStaticCreate(window, "X", 252, 28, 20, 20, -1);
-  wgEditCreate(window, "", 272, 28, 32, 20, objectPropertiesXId);
-  wgStaticCreate(window, "Y", 312, 28, 20, 20, -1);
-  wgEditCreate(window, "", 332, 28, 32, 20, objectPropertiesYId);
+  // Room for a six-digit position with its sign.
+  wgStaticCreate(window, "X", 228, 28, 20, 20, -1);
+  wgEditCreate(window, "", 248, 28, 48, 20, objectPropertiesXId);
+  wgStaticCreate(window, "Y", 300, 28, 16, 20, -1);
+  wgEditCreate(window, "", 316, 28, 48, 20, objectPropertiesYId);
   wgStaticCreate(window, "Blend", 8, 68, 48, 20, -1);
   wgButtonCreate(window, blendModeGetName(int32_t(objectGetBlendMode(o))), 56, 68, 100, 20, objectPropertiesBlendId);
   wgStaticCreate(window, "Opacity", 164, 68, 48, 20, -1);
   wgStaticCreate(window, "0", 216, 68, 20, 12, -1);
   wgStaticCreate(window, "255", 300, 68, 20, 12, -1);
   wgSliderCreate(window, "", 216, 84, 100, 20, objectPropertiesSliderId);
-  // Wide enough that three typed digits fit: the field does not scroll.
+  // Wide enough to show three digits whole.
   wgEditCreate(window, "", 332, 68, 36, 20, objectPropertiesOpacityId);
   wgButtonCreate(window, "Options", 8, 112, 100, 20, objectPropertiesOptionsId);
   wgCheckBoxCreate(window, "Visible", 116, 112, 64, 20, objectPropertiesVisibleId);
