@@ -239,45 +239,83 @@ void blurSum(const uint8_t* in, ptrdiff_t tapStride, const int32_t* taps, int ta
   if (j < n) engineKernelsScalar.blurSum(in + j, tapStride, taps, tapCount, divisor, inverse, out + j, n - j);
 }
 
+// The 16-bit lane operations of the shares, on 128-bit vectors (two pixels) and, in the AVX2
+// table, on 256-bit ones (four pixels).
+struct Lanes128 {
+  using T = __m128i;
+  static T load(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static T set1(int v) { return _mm_set1_epi16(int16_t(v)); }
+  static T zero() { return _mm_setzero_si128(); }
+  static T add(T a, T b) { return _mm_add_epi16(a, b); }
+  static T sub(T a, T b) { return _mm_sub_epi16(a, b); }
+  static T andBits(T a, T b) { return _mm_and_si128(a, b); }
+  static T xorBits(T a, T b) { return _mm_xor_si128(a, b); }
+  template <int n>
+  static T left(T a) { return _mm_slli_epi16(a, n); }
+  template <int n>
+  static T rightSigned(T a) { return _mm_srai_epi16(a, n); }
+  static T mulLow(T a, T b) { return _mm_mullo_epi16(a, b); }
+  static T mulHighUnsigned(T a, T b) { return _mm_mulhi_epu16(a, b); }
+  static T min(T a, T b) { return _mm_min_epi16(a, b); }
+  static T max(T a, T b) { return _mm_max_epi16(a, b); }
+};
+#if VBYTES == 32
+struct Lanes256 {
+  using T = __m256i;
+  static T load(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static T set1(int v) { return _mm256_set1_epi16(int16_t(v)); }
+  static T zero() { return _mm256_setzero_si256(); }
+  static T add(T a, T b) { return _mm256_add_epi16(a, b); }
+  static T sub(T a, T b) { return _mm256_sub_epi16(a, b); }
+  static T andBits(T a, T b) { return _mm256_and_si256(a, b); }
+  static T xorBits(T a, T b) { return _mm256_xor_si256(a, b); }
+  template <int n>
+  static T left(T a) { return _mm256_slli_epi16(a, n); }
+  template <int n>
+  static T rightSigned(T a) { return _mm256_srai_epi16(a, n); }
+  static T mulLow(T a, T b) { return _mm256_mullo_epi16(a, b); }
+  static T mulHighUnsigned(T a, T b) { return _mm256_mulhi_epu16(a, b); }
+  static T min(T a, T b) { return _mm256_min_epi16(a, b); }
+  static T max(T a, T b) { return _mm256_max_epi16(a, b); }
+};
+#endif
+
 // Error diffusion with the three channels of a share in 16-bit lanes (the fourth lane 0). The
 // divisions truncate towards zero as the scalar ones do: by 4, 8 and 16 an arithmetic shift of the
 // biased value, by 21 and 42 a multiply of the magnitude by 3121 or 1561 taking the high half
 // (exact for magnitudes below 13124 and 2561; a share is at most 8 * 255). The weights are shifts
 // and adds, which keeps the multiplier's latency out of the pixel-to-pixel chain.
+template <typename L>
 struct VectorShares {
-  static __m128i load4(const void* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
-  }
+  using T = typename L::T;
   template <int weight>
-  static __m128i times(__m128i e) {
+  static T times(T e) {
     static_assert(weight >= 1 && weight <= 8, "the weights of the three methods");
     if constexpr (weight == 1) return e;
-    else if constexpr (weight == 2) return _mm_slli_epi16(e, 1);
-    else if constexpr (weight == 3) return _mm_add_epi16(_mm_slli_epi16(e, 1), e);
-    else if constexpr (weight == 4) return _mm_slli_epi16(e, 2);
-    else if constexpr (weight == 5) return _mm_add_epi16(_mm_slli_epi16(e, 2), e);
-    else if constexpr (weight == 7) return _mm_sub_epi16(_mm_slli_epi16(e, 3), e);
-    else if constexpr (weight == 8) return _mm_slli_epi16(e, 3);
-    else return _mm_mullo_epi16(e, _mm_set1_epi16(weight));
+    else if constexpr (weight == 2) return L::template left<1>(e);
+    else if constexpr (weight == 3) return L::add(L::template left<1>(e), e);
+    else if constexpr (weight == 4) return L::template left<2>(e);
+    else if constexpr (weight == 5) return L::add(L::template left<2>(e), e);
+    else if constexpr (weight == 7) return L::sub(L::template left<3>(e), e);
+    else if constexpr (weight == 8) return L::template left<3>(e);
+    else return L::mulLow(e, L::set1(weight));
   }
   // e * weight / divisor in each lane, truncated towards zero.
   template <int weight, int divisor>
-  static __m128i share(__m128i e) {
-    const __m128i p = times<weight>(e);
-    const __m128i sign = _mm_srai_epi16(p, 15);
+  static T share(T e) {
+    const T p = times<weight>(e);
+    const T sign = L::template rightSigned<15>(p);
     if constexpr (divisor == 4 || divisor == 8 || divisor == 16) {
       constexpr int shift = divisor == 4 ? 2 : divisor == 8 ? 3 : 4;
-      return _mm_srai_epi16(_mm_add_epi16(p, _mm_and_si128(sign, _mm_set1_epi16(divisor - 1))), shift);
+      return L::template rightSigned<shift>(L::add(p, L::andBits(sign, L::set1(divisor - 1))));
     } else {
       static_assert(divisor == 21 || divisor == 42, "a divisor of the three methods");
-      const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(p, sign), sign);
-      const __m128i m = _mm_mulhi_epu16(magnitude, _mm_set1_epi16(int16_t(divisor == 21 ? 3121 : 1561)));
-      return _mm_sub_epi16(_mm_xor_si128(m, sign), sign);
+      const T magnitude = L::sub(L::xorBits(p, sign), sign);
+      const T m = L::mulHighUnsigned(magnitude, L::set1(divisor == 21 ? 3121 : 1561));
+      return L::sub(L::xorBits(m, sign), sign);
     }
   }
-  static __m128i clamp(__m128i v) { return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255)); }
+  static T clamp(T v) { return L::min(L::max(v, L::zero()), L::set1(255)); }
 };
 
 // The shares of the row's errors with offset dy (1 or 2) into that row, target by target: a target
@@ -285,43 +323,54 @@ struct VectorShares {
 // each share clamped as it is added, exactly as when each pixel adds its shares as it is done.
 // errors holds four 16-bit lanes a pixel, two pixels of 0 before the row and three after it.
 // The share of offset (dx, dy) of each target's source pixel, if the method has one.
-template <typename Method, int dx, int dy, int I = 0>
-inline __m128i shareAt(__m128i t, const int16_t* errors, int32_t x) {
+template <typename L, typename Method, int dx, int dy, int I = 0>
+inline typename L::T shareAt(typename L::T t, const int16_t* errors, int32_t x) {
   if constexpr (I == Method::count) {
     return t;
   } else {
     constexpr engineDiffusion::Share s = Method::shares[I];
     if constexpr (s.dx == dx && s.dy == dy) {
-      const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(errors + 4 * (x - dx + 2)));
-      return VectorShares::clamp(_mm_add_epi16(t, VectorShares::share<s.weight, s.divisor>(e)));
+      const typename L::T e = L::load(errors + 4 * (x - dx + 2));
+      return VectorShares<L>::clamp(L::add(t, VectorShares<L>::template share<s.weight, s.divisor>(e)));
     } else {
-      return shareAt<Method, dx, dy, I + 1>(t, errors, x);
+      return shareAt<L, Method, dx, dy, I + 1>(t, errors, x);
     }
   }
 }
 
 // The pixel two to a target's left (dx = 2) is reached first, the one two to its right last.
-template <typename Method, int dy, int dx = 2>
-inline __m128i targetShares(__m128i t, const int16_t* errors, int32_t x) {
+template <typename L, typename Method, int dy, int dx = 2>
+inline typename L::T targetShares(typename L::T t, const int16_t* errors, int32_t x) {
   if constexpr (dx < -2) {
     return t;
   } else {
-    return targetShares<Method, dy, dx - 1>(shareAt<Method, dx, dy>(t, errors, x), errors, x);
+    return targetShares<L, Method, dy, dx - 1>(shareAt<L, Method, dx, dy>(t, errors, x), errors, x);
   }
 }
 
 template <typename Method, int dy>
 inline void rowBelowShares(uint8_t* row, const int16_t* errors, int32_t width) {
   int32_t x = 0;
+#if VBYTES == 32
+  for (; x + 4 <= width; x += 4) {
+    uint8_t* t = row + 4 * x;
+    const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)));
+    const __m256i p = _mm256_packus_epi16(targetShares<Lanes256, Method, dy>(v, errors, x), v);
+    // Each half packs its two pixels into its low eight bytes: the low quadwords of both halves.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t), _mm256_castsi256_si128(_mm256_permute4x64_epi64(p, 0x08)));
+  }
+#endif
   for (; x + 2 <= width; x += 2) {
     uint8_t* t = row + 4 * x;
     const __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t)), _mm_setzero_si128());
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(t), _mm_packus_epi16(targetShares<Method, dy>(v, errors, x), v));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(t), _mm_packus_epi16(targetShares<Lanes128, Method, dy>(v, errors, x), v));
   }
   if (x < width) {
     // The last pixel alone: its upper lanes read the padding and are not stored.
-    const __m128i v = VectorShares::load4(row + 4 * x);
-    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(targetShares<Method, dy>(v, errors, x), v));
+    int32_t bytes;
+    std::memcpy(&bytes, row + 4 * x, 4);
+    const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), _mm_setzero_si128());
+    bytes = _mm_cvtsi128_si32(_mm_packus_epi16(targetShares<Lanes128, Method, dy>(v, errors, x), v));
     std::memcpy(row + 4 * x, &bytes, 4);
   }
 }
