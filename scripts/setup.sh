@@ -84,3 +84,56 @@ ardWineStart() {
   wineserver -p >/dev/null 2>&1 </dev/null
   wine cmd /c exit >/dev/null 2>&1 </dev/null
 }
+
+# ardWineSlots <count> <build folder> <resource file>: Wine slots for running Windows tests side by
+# side. Each slot is a display (Xvfb) and a Wine prefix with a wineserver of its own, so that tests
+# in different slots never share a pointer, a focus or a foreground window. Slot s1 is the prefix
+# of ardWinePrefix; the others are copies of it (the large system folders hard-linked: Wine only
+# reads them). Writes the CTest resource file and exports ARD_WINESLOT_DISPLAY_sK and
+# ARD_WINESLOT_PREFIX_sK for cmake/wine-run.sh. Stop them with ardStopWineSlots.
+ardWineSlots() {
+  local count=$1 build=$2 spec=$3 k prefix ids="" starts=""
+  ardWinePrefix "$build"
+  local first=$WINEPREFIX
+  wineserver -k >/dev/null 2>&1
+  timeout 60 wineserver -w >/dev/null 2>&1
+  ARD_WINESLOT_PREFIXES=""
+  ARD_XVFB_PIDS=""
+  for k in $(seq 1 "$count"); do
+    prefix=$first
+    if [ "$k" -gt 1 ]; then
+      prefix="$first-s$k"
+      rm -rf "$prefix"
+      mkdir -p "$prefix" || return 1
+      tar -C "$first" --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/winsxs -cf - . \
+        | tar -C "$prefix" -xf - || return 1
+      cp -al "$first/drive_c/windows/system32" "$first/drive_c/windows/winsxs" "$prefix/drive_c/windows/" || return 1
+    fi
+    ardStartXvfb || return 1
+    ARD_XVFB_PIDS="$ARD_XVFB_PIDS $ARD_XVFB_PID"
+    ARD_XVFB_PID=""
+    ARD_WINESLOT_PREFIXES="$ARD_WINESLOT_PREFIXES $prefix"
+    export "ARD_WINESLOT_DISPLAY_s$k=$DISPLAY" "ARD_WINESLOT_PREFIX_s$k=$prefix"
+    (WINEPREFIX=$prefix ardWineStart) &
+    starts="$starts $!"
+    ids="$ids${ids:+, }{\"id\": \"s$k\"}"
+  done
+  for k in $starts; do wait "$k"; done
+  export ARD_WINE_SLOTS=$count
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"wineslot": [%s]}]}\n' "$ids" >"$spec"
+  # The first slot is also the default display and prefix.
+  export DISPLAY=$ARD_WINESLOT_DISPLAY_s1 WINEPREFIX=$first
+}
+
+ardStopWineSlots() {
+  local prefix pid
+  for prefix in ${ARD_WINESLOT_PREFIXES:-}; do
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+  done
+  for pid in ${ARD_XVFB_PIDS:-}; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  ARD_WINESLOT_PREFIXES=""
+  ARD_XVFB_PIDS=""
+}

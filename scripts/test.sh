@@ -32,16 +32,19 @@ else
 fi
 
 echo "== Windows build"
-trap 'ardStopXvfb; wineserver -k >/dev/null 2>&1' EXIT
+trap 'ardStopWineSlots; wineserver -k >/dev/null 2>&1' EXIT
+# The window tests run side by side, each on a Wine slot of its own (display, focus, pointer and
+# wineserver: ardWineSlots); a Wine test keeps about one and a half cores busy. Set before the
+# build is configured: with slots the tests that must be alone on a screen run beside the others.
+export ARD_WINE_SLOTS=${ARD_WINE_SLOTS:-$(( jobs >= 12 ? 4 : jobs >= 6 ? 2 : 1 ))}
 if cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/win.log 2>&1 \
    && cmake --build build/win -j"$jobs" >>build/win.log 2>&1; then
-  if ardStartXvfb; then
-    ardWinePrefix "$root/build/win"
-    ardWineStart
-    # One test program at a time: the window tests share one display, its focus and its pointer.
-    (cd build/win && ctest --output-on-failure --timeout 600) || status=1
+  if ardWineSlots "$ARD_WINE_SLOTS" "$root/build/win" "$root/build/win/wineSlots.json"; then
+    (cd build/win && ctest -j"$ARD_WINE_SLOTS" --resource-spec-file wineSlots.json --output-on-failure --timeout 600) \
+      || status=1
     ardExpectTests build/win windows || status=1
   else
+    echo "Wine slots did not start"
     status=1
   fi
 else
