@@ -30,6 +30,18 @@
 namespace {
 HWND frame, client;
 
+// Handles what is queued except mouse input. The display's pointer is not the test's: a window
+// appearing under it, or another program moving it, queues moves without the button for the view
+// that holds a stroke's capture, which would lift the pen there. The test's mouse is sent.
+void pumpWithoutMouse() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
 void setAlt(bool down) {
   BYTE keys[256];
   GetKeyboardState(keys);
@@ -382,7 +394,7 @@ TEST_F(PaintTool, AStrokeStaysWithItsProjectWhenAnotherBecomesActive) {
   HWND otherWindow = projectOpenWindow(other);
   ASSERT_NE(otherWindow, nullptr);
   SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(otherWindow), 0);
-  mdiPump();
+  pumpWithoutMouse();
   ASSERT_EQ(other, projectGetActive());
   move(90, 50);
   up(90, 50);
