@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "host/files/projectFormat.h"
 #include "image/image.h"
@@ -35,40 +36,42 @@ int countValue(const Image* image, uint8_t value) {
 
 std::string nameOf(const Object* o) { return o ? o->name : ""; }
 
-// Keys pressed together, as the keyboard sends them: down in order, up in reverse.
-void keys(std::initializer_list<BYTE> list) {
+// Keys pressed together, as the keyboard sends them: down in order, up in reverse. Each moves the
+// object, so they are handled once the view shows it moved (the commands posted after them would
+// come before the keyboard's input otherwise).
+void keys(HWND view, std::initializer_list<BYTE> list) {
+  const std::vector<uint32_t> before = viewShot(view);
   for (BYTE k : list) keybd_event(k, 0, 0, 0);
   for (auto it = list.end(); it != list.begin();) keybd_event(*--it, 0, KEYEVENTF_KEYUP, 0);
-  programSettle();
+  EXPECT_TRUE(viewWaitChange(view, before));
 }
 
 // Waits for the dialog or message box whose caption holds the text and presses the button.
 bool answer(ProgramRun* run, const char* caption, int button) {
-  HWND dialog = programWaitFor(run, "#32770", caption, 10000);
+  HWND dialog = programWaitFor(run, "#32770", caption);
   if (!dialog) return false;
-  programSettle();
   PostMessageA(dialog, WM_COMMAND, button, 0);
-  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(100);
-  programSettle();
+  programWaitUntil([&] { return !IsWindow(dialog); });
+  programWaitIdle(run->frame);
   return !IsWindow(dialog);
 }
 
 // Object > Create > New Object... with the name and size typed in, then OK.
 bool newObject(ProgramRun* run, const char* name, const char* width, const char* height) {
   PostMessageA(run->frame, WM_COMMAND, commandNewObject, 0);
-  HWND dialog = programWaitFor(run, nullptr, "New Object...", 10000);
+  HWND dialog = programWaitFor(run, nullptr, "New Object...");
   if (!dialog) return false;
-  programSettle();
   HWND fields[3] = {programWaitForControl(run, 2048), programWaitForControl(run, 2049),
                     programWaitForControl(run, 2050)};
   if (!fields[0] || !fields[1] || !fields[2]) return false;
   programType(fields[0], name);
   programType(fields[1], width);
   programType(fields[2], height);
-  programSettle();
+  // The keys are posted before OK: handled before it.
+  programWaitIdle(dialog);
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(100);
-  programSettle();
+  programWaitUntil([&] { return !IsWindow(dialog); });
+  programWaitIdle(run->frame);
   return !IsWindow(dialog);
 }
 
@@ -162,10 +165,11 @@ TEST(EditProgram, DuplicateArrowKeysDeleteUndoRedoLevelsMergeAndFlushAreSaved) {
   ASSERT_TRUE(answer(&run, "Duplicate Object", IDOK));
   // Shift+Right twice and Down move the copy by (20, 1), one step a key.
   SetForegroundWindow(run.screen);
-  programSettle();
-  keys({VK_SHIFT, VK_RIGHT});
-  keys({VK_SHIFT, VK_RIGHT});
-  keys({VK_DOWN});
+  ASSERT_TRUE(programWaitUntil([&] { return GetForegroundWindow() == run.screen; }));
+  programWaitIdle(run.screen);
+  keys(view, {VK_SHIFT, VK_RIGHT});
+  keys(view, {VK_SHIFT, VK_RIGHT});
+  keys(view, {VK_DOWN});
   // Delete, Undo, Redo, Undo: the copy is back.
   programCommand(&run, commandDeleteObject);
   programCommand(&run, commandUndo);
@@ -173,14 +177,14 @@ TEST(EditProgram, DuplicateArrowKeysDeleteUndoRedoLevelsMergeAndFlushAreSaved) {
   programCommand(&run, commandUndo);
   // Levels: 5 steps kept; Merge Visible names itself.
   programCommand(&run, commandUndoLevels);
-  HWND levels = programWaitFor(&run, nullptr, "Undo/Redo Levels", 10000);
+  HWND levels = programWaitFor(&run, nullptr, "Undo/Redo Levels");
   ASSERT_NE(levels, nullptr);
   HWND field = programWaitForControl(&run, 1365);
   ASSERT_NE(field, nullptr);
   programType(field, "5");
-  programSettle();
+  programWaitIdle(levels);
   PostMessageA(levels, WM_COMMAND, IDOK, 0);
-  for (int i = 0; i < 100 && IsWindow(levels); ++i) Sleep(100);
+  programWaitUntil([&] { return !IsWindow(levels); });
   ASSERT_FALSE(IsWindow(levels));
   programCommand(&run, commandMergeVisible);
   ASSERT_TRUE(answer(&run, "Ardentia", IDOK));

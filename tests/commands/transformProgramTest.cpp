@@ -55,6 +55,7 @@ TEST(TransformProgram, FreeTransformAppliedByADoubleClick) {
 
   // Ctrl+T puts the frame on the background: the tool box and the two palettes are off while it shows.
   programCommand(&run, commandFreeTransformKey);
+  programWaitUntil([&] { return !toolBoxEnabled(&run); });
   EXPECT_FALSE(toolBoxEnabled(&run));
   EXPECT_EQ(paletteEnabled(&run, "Objects"), 0);
   EXPECT_EQ(paletteEnabled(&run, "History"), 0);
@@ -66,7 +67,8 @@ TEST(TransformProgram, FreeTransformAppliedByADoubleClick) {
   // A double-click inside applies the frame as it is: the object grows by its margin.
   PostMessageA(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
   PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
-  programSettle();
+  programWaitIdle(view);
+  programWaitUntil([&] { return toolBoxEnabled(&run) && paletteEnabled(&run, "History") == 1; });
   EXPECT_TRUE(toolBoxEnabled(&run));
   EXPECT_EQ(paletteEnabled(&run, "Objects"), 1);
   EXPECT_EQ(paletteEnabled(&run, "History"), 1);
@@ -101,18 +103,18 @@ TEST(TransformProgram, NumericTransformScalesByTypedPercentages) {
   ASSERT_NE(view, nullptr);
 
   PostMessageA(run.frame, WM_COMMAND, commandNumericTransformKey, 0);
-  HWND dialog = programWaitFor(&run, nullptr, "Numeric Transform", 10000);
+  HWND dialog = programWaitFor(&run, nullptr, "Numeric Transform");
   ASSERT_NE(dialog, nullptr);
-  programSettle();
   HWND width = programControlIn(dialog, 2065), height = programControlIn(dialog, 2067);
   ASSERT_NE(width, nullptr);
   ASSERT_NE(height, nullptr);
   EXPECT_EQ(programTextOf(programControlIn(dialog, 2068)), "percent");
   programType(width, "50");
   programType(height, "25");
-  programSettle();
+  programWaitIdle(dialog);
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-  programSettle();
+  ASSERT_TRUE(programWaitGone(dialog));
+  programWaitIdle(run.frame);
 
   ASSERT_TRUE(programSaveThrough(&run, commandSaveProjectAs, saved));
   EXPECT_EQ(programClose(&run), 0u);

@@ -17,27 +17,27 @@ namespace {
 
 std::string fixtureRoot() { return programFolder() + "\\..\\tests\\objectsProgramFixtures"; }
 
-bool waitClosed(HWND dialog) {
-  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(100);
-  programSettle();
+bool waitClosed(ProgramRun* run, HWND dialog) {
+  programWaitUntil([&] { return !IsWindow(dialog); });
+  programWaitIdle(run->frame);
   return !IsWindow(dialog);
 }
 
 // Object > Create > New Object... with the name and size typed in, then OK.
 bool newObject(ProgramRun* run, const char* name, const char* width, const char* height) {
   PostMessageA(run->frame, WM_COMMAND, commandNewObject, 0);
-  HWND dialog = programWaitFor(run, nullptr, "New Object...", 10000);
+  HWND dialog = programWaitFor(run, nullptr, "New Object...");
   if (!dialog) return false;
-  programSettle();
   HWND fields[3] = {programWaitForControl(run, 2048), programWaitForControl(run, 2049),
                     programWaitForControl(run, 2050)};
   if (!fields[0] || !fields[1] || !fields[2]) return false;
   programType(fields[0], name);
   programType(fields[1], width);
   programType(fields[2], height);
-  programSettle();
+  // The keys are posted before OK: handled before it.
+  programWaitIdle(dialog);
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-  return waitClosed(dialog);
+  return waitClosed(run, dialog);
 }
 
 }  // namespace
@@ -51,18 +51,17 @@ TEST(ObjectsProgram, SetToBackgroundAndPropertiesAreSaved) {
   programCommand(&run, commandSetToBackground);
 
   PostMessageA(run.frame, WM_COMMAND, commandObjectProperties, 0);
-  HWND dialog = programWaitFor(&run, nullptr, "Object Properties...", 10000);
+  HWND dialog = programWaitFor(&run, nullptr, "Object Properties...");
   ASSERT_NE(dialog, nullptr);
-  programSettle();
   HWND name = programWaitForControl(&run, 0x5AA);
   HWND opacity = programWaitForControl(&run, 0x5A7);
   ASSERT_NE(name, nullptr);
   ASSERT_NE(opacity, nullptr);
   programType(name, "Moved");
   programType(opacity, "100");
-  programSettle();
+  programWaitIdle(dialog);
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(waitClosed(dialog));
+  ASSERT_TRUE(waitClosed(&run, dialog));
 
   ASSERT_TRUE(programSaveThrough(&run, commandSaveProject, saved));
   EXPECT_EQ(programClose(&run), 0u);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "menuLayout.h"
 #include "tests/shell/programDriver.h"
@@ -29,16 +30,15 @@ void addPicker(const std::string& folder) {
 // Project > New at 200 x 150 with transparent contents: the new project's view.
 HWND newTransparentProject(ProgramRun* run) {
   PostMessageA(run->frame, WM_COMMAND, commandNewProject, 0);
-  HWND box = programWaitFor(run, nullptr, "New Project", 10000);
+  HWND box = programWaitFor(run, nullptr, "New Project");
   if (!box) return nullptr;
-  programSettle();
   SendMessageA(programInnerEdit(GetDlgItem(box, 16386)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("200"));
   SendMessageA(programInnerEdit(GetDlgItem(box, 16387)), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("150"));
   PostMessageA(box, WM_COMMAND, 49996, 0);  // Contents: Transparent
-  programSettle();
+  programWaitIdle(box);
   PostMessageA(box, WM_COMMAND, IDOK, 0);
-  HWND view = programWaitFor(run, "ProjectChildClass", nullptr, 10000);
-  Sleep(1000);
+  HWND view = programWaitFor(run, "ProjectChildClass", nullptr);
+  if (!view || !programWaitGone(box)) return nullptr;
   return view;
 }
 
@@ -52,30 +52,21 @@ bool closeTo(COLORREF a, COLORREF b) {
 bool findColor(HWND view, COLORREF color, POINT* at) {
   RECT r;
   GetClientRect(view, &r);
-  POINT origin = {0, 0};
-  ClientToScreen(view, &origin);
-  HDC screen = GetDC(nullptr);
-  bool found = false;
-  for (int y = 0; y < r.bottom && !found; ++y)
-    for (int x = 0; x < r.right && !found; ++x)
-      if (closeTo(GetPixel(screen, origin.x + x, origin.y + y), color)) {
+  const std::vector<uint32_t> shot = viewShot(view);
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) {
+      const uint32_t v = shot[size_t(y) * r.right + x];
+      if (closeTo(RGB((v >> 16) & 255, (v >> 8) & 255, v & 255), color)) {
         *at = {x, y};
-        found = true;
+        return true;
       }
-  ReleaseDC(nullptr, screen);
-  return found;
+    }
+  return false;
 }
 
-// Closes the program; a question about the unsaved project is answered No.
-DWORD closeWithoutSaving(ProgramRun* run) {
-  PostMessageA(run->screen, WM_CLOSE, 0, 0);
-  for (int i = 0; i < 200; ++i) {
-    if (WaitForSingleObject(run->pi.hProcess, 100) == WAIT_OBJECT_0) break;
-    if (HWND ask = programFindWindow(run->pid, nullptr, "Ardentia request")) PostMessageA(ask, WM_COMMAND, IDNO, 0);
-  }
-  DWORD code = 999;
-  if (WaitForSingleObject(run->pi.hProcess, 0) == WAIT_OBJECT_0) GetExitCodeProcess(run->pi.hProcess, &code);
-  return code;
+// Waits for the view's point to show nearly the colour.
+bool waitClose(HWND view, POINT at, COLORREF color) {
+  return viewWaitPixel(view, at, [&](COLORREF c) { return closeTo(c, color); });
 }
 
 }  // namespace
@@ -86,9 +77,8 @@ TEST(ReadoutProgram, CheckersInfoBoxAndQuickMaskOverlay) {
 
   // Transparency...: "Large" from the size button's menu, the first swatch red, OK.
   PostMessageA(run.frame, WM_COMMAND, commandTransparencyPrefs, 0);
-  HWND dialog = programWaitFor(&run, nullptr, "Transparency...", 10000);
+  HWND dialog = programWaitFor(&run, nullptr, "Transparency...");
   ASSERT_NE(dialog, nullptr);
-  programSettle();
   HWND size = GetDlgItem(dialog, 2051);
   ASSERT_NE(size, nullptr);
   EXPECT_EQ(programTextOf(size), "Medium");
@@ -96,12 +86,14 @@ TEST(ReadoutProgram, CheckersInfoBoxAndQuickMaskOverlay) {
   HWND popup = programWaitForPopup(&run);
   ASSERT_NE(popup, nullptr);
   programPopupChoose(popup, 2);
-  programSettle();
+  programWaitText(size, "Large");
   EXPECT_EQ(programTextOf(size), "Large");
+  // The swatch asks the scripted picker, which answers at once.
   programClick(GetDlgItem(dialog, 2049), 10, 10);
-  programSettle();
+  programWaitIdle(dialog);
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-  programSettle();
+  ASSERT_TRUE(programWaitGone(dialog));
+  programWaitIdle(run.frame);
 
   // A transparent project shows the checkers: red squares of 16 pixels from the corner.
   HWND view = newTransparentProject(&run);
@@ -109,8 +101,10 @@ TEST(ReadoutProgram, CheckersInfoBoxAndQuickMaskOverlay) {
   POINT corner;
   RECT vr;
   GetClientRect(view, &vr);
+  programWaitUntil([&] { return findColor(view, RGB(255, 0, 0), &corner); });
   ASSERT_TRUE(findColor(view, RGB(255, 0, 0), &corner))
       << std::hex << viewPixel(view, vr.right / 2, vr.bottom / 2) << " " << std::dec << vr.right << "x" << vr.bottom;
+  waitClose(view, {corner.x + 16, corner.y + 16}, RGB(255, 0, 0));
   EXPECT_TRUE(closeTo(viewPixel(view, corner.x + 15, corner.y), RGB(255, 0, 0)));
   EXPECT_TRUE(closeTo(viewPixel(view, corner.x + 16, corner.y), RGB(255, 255, 255)));
   EXPECT_TRUE(closeTo(viewPixel(view, corner.x + 16, corner.y + 16), RGB(255, 0, 0)));
@@ -125,7 +119,10 @@ TEST(ReadoutProgram, CheckersInfoBoxAndQuickMaskOverlay) {
   ClientToScreen(view, &screenOver);
   SetCursorPos(screenOver.x, screenOver.y);
   PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
-  programSettle();
+  programWaitUntil([&] {
+    return programTextOf(x) == "30.00" && programTextOf(GetDlgItem(infoBox, 0x5C3)) == "40.00" &&
+           programTextOf(GetDlgItem(infoBox, 0x9000)) == "R" && programTextOf(GetDlgItem(infoBox, 0x9010)) == "255";
+  });
   EXPECT_EQ(programTextOf(x), "30.00");
   EXPECT_EQ(programTextOf(GetDlgItem(infoBox, 0x5C3)), "40.00");
   EXPECT_EQ(programTextOf(GetDlgItem(infoBox, 0x9000)), "R");
@@ -140,23 +137,26 @@ TEST(ReadoutProgram, CheckersInfoBoxAndQuickMaskOverlay) {
   ASSERT_NE(slider, nullptr);
   HWND mask = GetParent(slider);
   programClick(mask, 15, 15);
-  programSettle();
+  programWaitIdle(mask);
   RECT sr;
   GetClientRect(slider, &sr);
   PostMessageA(slider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, sr.bottom / 2));
   PostMessageA(slider, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(sr.right / 2, sr.bottom / 2));
   PostMessageA(slider, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(sr.right + 30, sr.bottom / 2));
   PostMessageA(slider, WM_LBUTTONUP, 0, MAKELPARAM(sr.right + 30, sr.bottom / 2));
-  Sleep(1000);
+  programWaitText(GetDlgItem(mask, 1594), "255");
   EXPECT_EQ(programTextOf(GetDlgItem(mask, 1594)), "255");
-  const COLORREF masked = viewPixel(view, corner.x + 5, corner.y + 5);
+  // Shown at full opacity: pure green where the overlay is, the checkers' red elsewhere.
+  const POINT inside = {corner.x + 5, corner.y + 5};
+  viewWaitPixel(view, inside, [](COLORREF c) { return closeTo(c, RGB(0, 255, 0)) || closeTo(c, RGB(255, 0, 0)); });
+  const COLORREF masked = viewPixel(view, inside.x, inside.y);
   programClick(GetDlgItem(mask, 1600), 5, 5);
-  Sleep(1000);
+  viewWaitPixel(view, inside, [&](COLORREF c) { return c != masked; });
   const COLORREF unmasked = viewPixel(view, corner.x + 5, corner.y + 5);
   EXPECT_NE(masked, unmasked);
   EXPECT_TRUE(closeTo(masked, RGB(0, 255, 0)) || closeTo(unmasked, RGB(0, 255, 0))) << std::hex << masked << " " << unmasked;
   EXPECT_TRUE(closeTo(masked, RGB(255, 0, 0)) || closeTo(unmasked, RGB(255, 0, 0))) << std::hex << masked << " " << unmasked;
-  EXPECT_EQ(closeWithoutSaving(&run), 0u);
+  EXPECT_EQ(programClose(&run, IDNO), 0u);
 
   // Started again in the same folder: a new transparent project shows the stored checkers, and the
   // dialog shows "Large".
@@ -171,18 +171,19 @@ TEST(ReadoutProgram, CheckersInfoBoxAndQuickMaskOverlay) {
   again.screen = programWaitFor(&again, "MainScreenClass", nullptr);
   again.frame = programWaitFor(&again, "MainWindowClass", nullptr);
   ASSERT_TRUE(again.screen && again.frame);
-  Sleep(1000);
+  ASSERT_TRUE(programWaitIdle(again.frame));
   view = newTransparentProject(&again);
   ASSERT_NE(view, nullptr);
+  programWaitUntil([&] { return findColor(view, RGB(255, 0, 0), &corner); });
   ASSERT_TRUE(findColor(view, RGB(255, 0, 0), &corner));
+  waitClose(view, {corner.x + 16, corner.y}, RGB(255, 255, 255));
   EXPECT_TRUE(closeTo(viewPixel(view, corner.x + 15, corner.y), RGB(255, 0, 0)));
   EXPECT_TRUE(closeTo(viewPixel(view, corner.x + 16, corner.y), RGB(255, 255, 255)));
   PostMessageA(again.frame, WM_COMMAND, commandTransparencyPrefs, 0);
-  dialog = programWaitFor(&again, nullptr, "Transparency...", 10000);
+  dialog = programWaitFor(&again, nullptr, "Transparency...");
   ASSERT_NE(dialog, nullptr);
-  programSettle();
   EXPECT_EQ(programTextOf(GetDlgItem(dialog, 2051)), "Large");
   PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-  programSettle();
-  EXPECT_EQ(closeWithoutSaving(&again), 0u);
+  ASSERT_TRUE(programWaitGone(dialog));
+  EXPECT_EQ(programClose(&again, IDNO), 0u);
 }

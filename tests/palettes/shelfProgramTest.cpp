@@ -32,7 +32,6 @@ int brushAppend(void*, const BrushShelfParams* params) {
 TEST(ShelfProgram, NewSwatchAndNewBrushAreSavedInShelfFiles) {
   ProgramRun run;
   ASSERT_EQ(programStart(&run, programFolder() + "\\..\\tests\\shelfProgramFixtures", "save"), 1);
-  Sleep(500);
   const std::string colorsPath = run.folder + "\\saved colors.shl", brushesPath = run.folder + "\\saved brushes.shl";
 
   // The Color Shelf: 128 swatches in eight rows of twelve-pixel cells; a click below them adds the
@@ -41,23 +40,25 @@ TEST(ShelfProgram, NewSwatchAndNewBrushAreSavedInShelfFiles) {
   ASSERT_NE(colorShelf, nullptr);
   HWND area = FindWindowExA(colorShelf, nullptr, "WGShelfChildWindowClass", nullptr);
   ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(programWaitIdle(area));
   RECT ar;
   GetClientRect(area, &ar);
   ASSERT_GT(ar.bottom, 8 * 12 + 12);
   programClick(area, 6, 8 * 12 + 6);
-  programSettle();
+  programWaitIdle(area);
   // A right click on it: its menu's "Options..." names it.
   programClick(area, 6, 8 * 12 + 6, true);
   HWND popup = programWaitForPopup(&run);
   ASSERT_NE(popup, nullptr);
   programPopupChoose(popup, 0);
-  HWND options = programWaitFor(&run, nullptr, "Swatch Options", 10000);
+  HWND options = programWaitFor(&run, nullptr, "Swatch Options");
   ASSERT_NE(options, nullptr);
   HWND nameField = GetDlgItem(options, 1592);
   ASSERT_NE(nameField, nullptr);
   SendMessageA(programInnerEdit(nameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Snow"));
   PostMessageA(options, WM_COMMAND, IDOK, 0);
-  programSettle();
+  ASSERT_TRUE(programWaitGone(options));
+  programWaitIdle(run.frame);
 
   // Options > "Save Colors..." (the third row) and the requester.
   HWND colorOptions = programWaitForControl(&run, 1323, "Options");
@@ -71,12 +72,12 @@ TEST(ShelfProgram, NewSwatchAndNewBrushAreSavedInShelfFiles) {
   // The Brush Editor's diameter 77, then the Brush Shelf's Options > "New Brush..." (first row)
   // and "Save Brushes..." (the sixth, after a separator).
   // The Tool Options panels have fields of that id too.
-  HWND editor = programWaitFor(&run, nullptr, "Brush Editor", 10000);
+  HWND editor = programWaitFor(&run, nullptr, "Brush Editor");
   ASSERT_NE(editor, nullptr);
   HWND diameter = programControlIn(editor, 2052);
   ASSERT_NE(diameter, nullptr);
   programType(diameter, "77");
-  programSettle();
+  programWaitText(programInnerEdit(diameter), "77");
   ASSERT_EQ(programTextOf(programInnerEdit(diameter)), "77");
   HWND brushOptions = programWaitForControl(&run, 1589, "Options");
   ASSERT_NE(brushOptions, nullptr);
@@ -84,7 +85,8 @@ TEST(ShelfProgram, NewSwatchAndNewBrushAreSavedInShelfFiles) {
   popup = programWaitForPopup(&run);
   ASSERT_NE(popup, nullptr);
   programPopupChoose(popup, 0);
-  programSettle();
+  ASSERT_TRUE(programWaitGone(popup));
+  programWaitIdle(run.frame);
   programClick(brushOptions, 10, 8);
   popup = programWaitForPopup(&run);
   ASSERT_NE(popup, nullptr);

@@ -60,7 +60,7 @@ TEST(CanvasToolsProgram, ACropDragAppliedByADoubleClick) {
   viewDrag(view, from, to, 10);
   PostMessageA(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
   PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
-  programSettle();
+  programWaitIdle(view);
 
   ASSERT_TRUE(programSaveThrough(&run, commandSaveProjectAs, saved));
   EXPECT_EQ(programClose(&run), 0u);

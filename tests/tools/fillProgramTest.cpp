@@ -80,7 +80,7 @@ TEST_F(FillProgram, PaintCanFillsTheBlackCanvasWithWhite) {
   programCommand(&run, commandToolPaintCan);
   viewClick(view, centre());
   // The fill shows in the view: the canvas is no longer black at the click.
-  for (int i = 0; i < 50 && GetRValue(viewPixel(view, centre().x, centre().y)) == 0; ++i) Sleep(100);
+  viewWaitPixel(view, centre(), [](COLORREF c) { return GetRValue(c) > 0; });
   EXPECT_GT(GetRValue(viewPixel(view, centre().x, centre().y)), 0);
   Saved s;
   saveAndRead(&s);

@@ -35,6 +35,7 @@ TEST(PaintProgram, AStrokeIsSavedInTheProject) {
   viewDrag(view, {x0, y}, {x1, y}, (x1 - x0) / 10);
 
   // The stroke shows in the view: white along the drag, the black canvas above it.
+  viewWaitPixel(view, {(x0 + x1) / 2, y}, [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) > 600; });
   const COLORREF shown = viewPixel(view, (x0 + x1) / 2, y), blank = viewPixel(view, (x0 + x1) / 2, y - 40);
   EXPECT_GT(GetRValue(shown) + GetGValue(shown) + GetBValue(shown), 600);
   EXPECT_LT(GetRValue(blank) + GetGValue(blank) + GetBValue(blank), 60);

@@ -42,11 +42,18 @@ TEST(SelectionProgram, MarqueeAndWandShowInTheViewAndTheProjectIsSaved) {
   // W and a click outside the rectangle: the black canvas is one region, all of it selected.
   programCommand(&run, commandToolMagicWand);
   viewClick(view, outside);
+  // The display redraws tile by tile: the whole new picture, not a tile of it on the way.
+  programWaitUntil([&] {
+    return viewPixel(view, inside.x, inside.y) == selected && viewPixel(view, outside.x, outside.y) == selected;
+  });
   EXPECT_TRUE(viewWaitPixels(view, inside, outside, true)) << "the wand selected the whole canvas";
   EXPECT_EQ(selected, viewPixel(view, outside.x, outside.y));
 
   // Ctrl+Z takes the wand's step back: the rectangle alone again.
   programCommand(&run, commandUndo);
+  programWaitUntil([&] {
+    return viewPixel(view, inside.x, inside.y) == selected && viewPixel(view, outside.x, outside.y) == plain;
+  });
   EXPECT_TRUE(viewWaitPixels(view, inside, outside, false)) << "undo gave back the rectangle";
   EXPECT_EQ(plain, viewPixel(view, outside.x, outside.y));
 

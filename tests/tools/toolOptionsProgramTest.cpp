@@ -29,7 +29,7 @@ TEST(ToolOptionsProgram, ABlendModeChosenInThePanelPaintsTheNextStroke) {
   ProgramRun run;
   ASSERT_TRUE(programStart(&run, fixtureRoot(), "blend"));
   // After start-up the palette shows the Pan tool's options.
-  HWND pan = programWaitFor(&run, nullptr, "Pan Options", 10000);
+  HWND pan = programWaitFor(&run, nullptr, "Pan Options");
   ASSERT_NE(pan, nullptr);
   // Making the panels left the keyboard outside the palette.
   GUITHREADINFO gui = {};
@@ -42,7 +42,7 @@ TEST(ToolOptionsProgram, ABlendModeChosenInThePanelPaintsTheNextStroke) {
 
   // The paint tool (D): its panel comes to the front of the palette.
   programCommand(&run, commandToolPaint);
-  HWND palette = programWaitFor(&run, nullptr, "Pencil Options", 10000);
+  HWND palette = programWaitFor(&run, nullptr, "Pencil Options");
   ASSERT_NE(palette, nullptr);
   RECT r;
   GetClientRect(view, &r);
@@ -56,7 +56,8 @@ TEST(ToolOptionsProgram, ABlendModeChosenInThePanelPaintsTheNextStroke) {
   HWND menu = programWaitForPopup(&run);
   ASSERT_NE(menu, nullptr);
   programPopupChoose(menu, 4);
-  for (int i = 0; i < 50 && IsWindow(menu) && IsWindowVisible(menu); ++i) Sleep(100);
+  programWaitGone(menu);
+  programWaitIdle(blend);
   char text[64] = "";
   GetWindowTextA(blend, text, sizeof text);
   EXPECT_STREQ(text, "Difference");
@@ -64,6 +65,7 @@ TEST(ToolOptionsProgram, ABlendModeChosenInThePanelPaintsTheNextStroke) {
   // A stroke across the first: white on white gives black, white on black stays white.
   viewDrag(view, {cx, cy - 150}, {cx, cy + 150}, 30);
   EXPECT_TRUE(viewWaitPixels(view, {cx, cy}, {cx - 100, cy - 100}, true));
+  viewWaitPixel(view, {cx, cy + 100}, [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) > 600; });
   const COLORREF crossing = viewPixel(view, cx, cy), below = viewPixel(view, cx, cy + 100);
   EXPECT_LT(GetRValue(crossing) + GetGValue(crossing) + GetBValue(crossing), 60);
   EXPECT_GT(GetRValue(below) + GetGValue(below) + GetBValue(below), 600);

@@ -52,29 +52,13 @@ std::string readFile(const std::string& path) {
   return out;
 }
 
-// Closes the program, answering No to each "save changes?" question; its exit code.
-DWORD closeDiscarding(ProgramRun* run, int questions) {
-  PostMessageA(run->screen, WM_CLOSE, 0, 0);
-  for (int i = 0; i < questions; ++i) {
-    HWND ask = programWaitFor(run, nullptr, "Ardentia request", 10000);
-    if (!ask) break;
-    programSettle();
-    PostMessageA(ask, WM_COMMAND, IDNO, 0);
-    for (int w = 0; w < 50 && IsWindow(ask); ++w) Sleep(100);
-  }
-  DWORD code = 999;
-  if (WaitForSingleObject(run->pi.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(run->pi.hProcess, &code);
-  return code;
-}
-
 // Save Image... with the PNG type chosen in the requester.
 bool saveImageAsPng(ProgramRun* run, const std::string& path) {
   PostMessageA(run->frame, WM_COMMAND, commandSaveImage, 0);
   HWND requester = programWaitForRequester(run);
   if (!requester) return false;
-  programSettle();
   if (!chooseType(requester, "PNG")) return false;
-  programSettle();
+  programWaitIdle(requester);
   return programAnswerRequester(run, path, true) == 1;
 }
 
@@ -117,6 +101,8 @@ TEST(SaveImageProgram, AFilteredCanvasIsSavedAsPng) {
   programCommand(&run, commandFilterMenuFirst + 1);
   RECT r;
   GetClientRect(view, &r);
+  viewWaitPixel(view, {r.right / 2, r.bottom / 2},
+                [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) > 600; });
   const COLORREF shown = viewPixel(view, r.right / 2, r.bottom / 2);
   EXPECT_GT(GetRValue(shown) + GetGValue(shown) + GetBValue(shown), 600);
 
@@ -124,7 +110,7 @@ TEST(SaveImageProgram, AFilteredCanvasIsSavedAsPng) {
   // closing asks to save it, and the user says No.
   const std::string saved = run.folder + "\\inverted.png";
   ASSERT_TRUE(saveImageAsPng(&run, saved));
-  EXPECT_EQ(closeDiscarding(&run, 1), 0u);
+  EXPECT_EQ(programClose(&run, IDNO), 0u);
 
   UINT width = 0, height = 0;
   std::vector<uint8_t> pixels;
@@ -144,18 +130,21 @@ TEST(SaveImageProgram, ImportedPicturesAreExportedPrintedAndSaved) {
   const std::string library = run.folder + "\\plugins\\import\\exchange.dll";
   // Project > Import: the importers in name order (Cancel, Hostile, Skip, Three, Until Done).
   PostMessageA(run.frame, WM_COMMAND, commandImportMenuFirst + 3, 0);
-  for (int i = 0; i < 100 && readFile(library + ".log").find("Three message 0x2") == std::string::npos; ++i)
-    Sleep(100);
-  programSettle();
+  programWaitUntil([&] { return readFile(library + ".log").find("Three message 0x2") != std::string::npos; });
+  programWaitIdle(run.frame);
   // Three project windows "New" in the MDI client.
   HWND client = programFindWindow(run.pid, "MDIClient", nullptr);
   ASSERT_NE(client, nullptr);
   int windows = 0;
-  for (HWND w = GetWindow(client, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    char title[64] = "";
-    GetWindowTextA(w, title, sizeof title);
-    if (std::strstr(title, "New")) ++windows;
-  }
+  programWaitUntil([&] {
+    windows = 0;
+    for (HWND w = GetWindow(client, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      char title[64] = "";
+      GetWindowTextA(w, title, sizeof title);
+      if (std::strstr(title, "New")) ++windows;
+    }
+    return windows >= 3;
+  });
   EXPECT_EQ(windows, 3);
 
   // Project > Export > Reader (exporters: Decline, Hostile Reader, Printer, Progress Past, Progress
@@ -165,8 +154,9 @@ TEST(SaveImageProgram, ImportedPicturesAreExportedPrintedAndSaved) {
     DeleteFileA((library + ".dump").c_str());
     PostMessageA(run.frame, WM_COMMAND, command, 0);
     std::string dump;
-    for (int i = 0; i < 100 && (dump = readFile(library + ".dump")).size() < 2 * 16; ++i) Sleep(100);
-    programSettle();
+    programWaitUntil([&] { return (dump = readFile(library + ".dump")).size() >= 2 * 16; });
+    // Written by the server on the frame's thread: complete once the command has returned.
+    programWaitIdle(run.frame);
     dump = readFile(library + ".dump");
     ASSERT_EQ(dump.compare(0, 6, "5 3 8\n"), 0) << dump.substr(0, 16);
     // Red of (1, 2): 1 * 20 + 2 * 50 + 3 (the third picture); (0, 0) was made transparent: white.
@@ -182,9 +172,8 @@ TEST(SaveImageProgram, ImportedPicturesAreExportedPrintedAndSaved) {
   // it runs: its set-up sees its parent disabled, and afterwards the screen is enabled again. Of its
   // pictures three are good and become projects.
   PostMessageA(run.frame, WM_COMMAND, commandImportMenuFirst + 1, 0);
-  for (int i = 0; i < 100 && readFile(library + ".log").find("Hostile message 0x2") == std::string::npos; ++i)
-    Sleep(100);
-  programSettle();
+  programWaitUntil([&] { return readFile(library + ".log").find("Hostile message 0x2") != std::string::npos; });
+  programWaitIdle(run.frame);
   const std::string log = readFile(library + ".log");
   const size_t hostile = log.find("Hostile message 0x80000001");
   ASSERT_NE(hostile, std::string::npos);
@@ -192,7 +181,7 @@ TEST(SaveImageProgram, ImportedPicturesAreExportedPrintedAndSaved) {
   ASSERT_NE(parent, std::string::npos);
   EXPECT_EQ(log.compare(parent, 15, "parent disabled"), 0) << log.substr(parent, 40);
   EXPECT_TRUE(IsWindowEnabled(run.screen));
-  EXPECT_EQ(closeDiscarding(&run, 6), 0u);
+  EXPECT_EQ(programClose(&run, IDNO), 0u);
 
   UINT width = 0, height = 0;
   std::vector<uint8_t> pixels;

@@ -61,15 +61,16 @@ TEST(PixelFilterProgram, ALiveObjectIsShownAndSavedWithItsServer) {
   ASSERT_NE(view, nullptr);
   RECT r;
   GetClientRect(view, &r);
+  viewWaitPixel(view, {r.right / 2, r.bottom / 2},
+                [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 60; });
   const COLORREF before = viewPixel(view, r.right / 2, r.bottom / 2);
   EXPECT_LT(GetRValue(before) + GetGValue(before) + GetBValue(before), 60);
 
   // Object > Create > Pixel Filter Object...: the Type button's menu lists both servers in name
   // order; the second one is picked, then the proposed name replaced.
   PostMessageA(run.frame, WM_COMMAND, commandNewPixelFilterObject, 0);
-  HWND dialog = programWaitFor(&run, nullptr, "New Pixel Filter...", 10000);
+  HWND dialog = programWaitFor(&run, nullptr, "New Pixel Filter...");
   ASSERT_NE(dialog, nullptr);
-  programSettle();
   HWND type = programWaitForControl(&run, idServerButton);
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(programTextOf(type), "Log Invert");
@@ -79,23 +80,21 @@ TEST(PixelFilterProgram, ALiveObjectIsShownAndSavedWithItsServer) {
   HWND popup = programWaitForPopup(&run);
   ASSERT_NE(popup, nullptr);
   programPopupChoose(popup, 1);
-  programSettle();
+  programWaitText(type, "Log Plain");
   EXPECT_EQ(programTextOf(type), "Log Plain");
   HWND name = programWaitForControl(&run, idName);
   ASSERT_NE(name, nullptr);
+  programWaitText(programInnerEdit(name), "Log Plain");
   EXPECT_EQ(programTextOf(programInnerEdit(name)), "Log Plain");
   programType(name, "Negative");
-  programSettle();
+  programWaitIdle(dialog);
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-  programSettle();
+  ASSERT_TRUE(programWaitGone(dialog));
+  programWaitIdle(run.frame);
 
   // The live object shows the inverse of the black canvas beneath it.
-  bool white = false;
-  for (int i = 0; i < 50 && !white; ++i) {
-    const COLORREF shown = viewPixel(view, r.right / 2, r.bottom / 2);
-    white = GetRValue(shown) + GetGValue(shown) + GetBValue(shown) > 600;
-    if (!white) Sleep(100);
-  }
+  const bool white = viewWaitPixel(view, {r.right / 2, r.bottom / 2},
+                                   [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) > 600; });
   EXPECT_TRUE(white);
 
   const std::string saved = run.folder + "\\negative.kvr";

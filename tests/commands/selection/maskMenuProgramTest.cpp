@@ -20,12 +20,12 @@ std::string fixtureRoot() { return programFolder() + "\\..\\tests\\maskMenuProgr
 
 // Waits for a dialog of the program with the caption and presses the button.
 bool answerDialog(ProgramRun* run, const char* caption, int button, int field = 0, const char* text = nullptr) {
-  HWND dialog = programWaitFor(run, "#32770", caption, 10000);
+  HWND dialog = programWaitFor(run, "#32770", caption);
   if (!dialog) return false;
-  programSettle();
   if (field) SetDlgItemTextA(dialog, field, text);
   PostMessageA(dialog, WM_COMMAND, button, 0);
-  programSettle();
+  if (!programWaitGone(dialog)) return false;
+  programWaitIdle(run->frame);
   return true;
 }
 
@@ -51,18 +51,22 @@ BOOL CALLBACK findBox(HWND window, LPARAM param) {
 
 // A message box of the program: a top-level dialog whose caption is exactly the text.
 bool answerBox(ProgramRun* run, const char* caption, int button) {
-  for (int i = 0; i < 100; ++i) {
-    BoxSearch s = {run->pid, caption, nullptr};
-    EnumWindows(findBox, reinterpret_cast<LPARAM>(&s));
-    if (s.found) {
-      programSettle();
-      PostMessageA(s.found, WM_COMMAND, button, 0);
-      programSettle();
-      return true;
-    }
-    Sleep(100);
-  }
-  return false;
+  BoxSearch s = {run->pid, caption, nullptr};
+  if (!programWaitUntil([&] {
+        EnumWindows(findBox, reinterpret_cast<LPARAM>(&s));
+        return s.found != nullptr;
+      }))
+    return false;
+  programWaitIdle(s.found);
+  PostMessageA(s.found, WM_COMMAND, button, 0);
+  if (!programWaitGone(s.found)) return false;
+  programWaitIdle(run->frame);
+  return true;
+}
+
+// Waits until the two points show the two colours.
+bool showWait(HWND view, POINT a, COLORREF ca, POINT b, COLORREF cb) {
+  return programWaitUntil([&] { return viewPixel(view, a.x, a.y) == ca && viewPixel(view, b.x, b.y) == cb; });
 }
 
 uint8_t redAt(const Image* image, int32_t x, int32_t y) {
@@ -90,13 +94,16 @@ TEST(MaskMenuProgram, MaskMenuSelectionsShowInTheViewAndLeaveThePixels) {
 
   // Inverse swaps them; Select All shows everything selected; Deselect everything masked.
   programCommand(&run, commandInverseSelection);
+  showWait(view, left, masked, right, selected);
   EXPECT_TRUE(viewWaitPixels(view, left, right, false));
   EXPECT_EQ(viewPixel(view, left.x, left.y), masked);
   EXPECT_EQ(viewPixel(view, right.x, right.y), selected);
   programCommand(&run, commandSelectAll);
+  showWait(view, left, selected, right, selected);
   EXPECT_TRUE(viewWaitPixels(view, left, right, true));
   EXPECT_EQ(viewPixel(view, left.x, left.y), selected);
   programCommand(&run, commandDeselect);
+  showWait(view, left, masked, right, masked);
   EXPECT_TRUE(viewWaitPixels(view, left, right, true));
   EXPECT_EQ(viewPixel(view, left.x, left.y), masked);
 
@@ -108,6 +115,7 @@ TEST(MaskMenuProgram, MaskMenuSelectionsShowInTheViewAndLeaveThePixels) {
   ASSERT_TRUE(answerDialog(&run, "Color Range", IDOK, 100, "0"));
   programCommand(&run, commandInverseSelection);
   const POINT distant = {w / 2, h / 2 - 80}, beside = {w / 2, h / 2 - 18};
+  showWait(view, distant, selected, left, selected);
   EXPECT_TRUE(viewWaitPixels(view, distant, left, true));
   EXPECT_EQ(viewPixel(view, left.x, left.y), selected);
   // Feather (radius 20) softens the edge: a black pixel beside the stroke is now partly masked.
@@ -115,6 +123,9 @@ TEST(MaskMenuProgram, MaskMenuSelectionsShowInTheViewAndLeaveThePixels) {
   PostMessageA(run.frame, WM_COMMAND, commandFeather, 0);
   ASSERT_TRUE(answerDialog(&run, "Feather...", IDOK));
   programCommand(&run, commandInverseSelection);
+  programWaitUntil([&] {
+    return viewPixel(view, distant.x, distant.y) == selected && viewPixel(view, beside.x, beside.y) != selected;
+  });
   EXPECT_TRUE(viewWaitPixels(view, distant, beside, false)) << "the feathered edge shows";
   EXPECT_EQ(viewPixel(view, distant.x, distant.y), selected);
 

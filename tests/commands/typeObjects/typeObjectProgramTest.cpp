@@ -23,16 +23,14 @@ uint8_t sampleOf(const Image* image, int k, int32_t x, int32_t y) {
   return image->channels[k].firstSample[y * imageChannelStride(image, k) + x * image->channels[k].pixelStep];
 }
 
-HWND waitForTypeDialog(ProgramRun* run) {
-  HWND dialog = programWaitFor(run, nullptr, "Type Tool...", 10000);
-  if (dialog) programSettle();
-  return dialog;
-}
+HWND waitForTypeDialog(ProgramRun* run) { return programWaitFor(run, nullptr, "Type Tool..."); }
 
-bool closeWith(HWND dialog, int button) {
+// What was posted to the dialog before (keys, clicks) is handled before the button.
+bool closeWith(ProgramRun* run, HWND dialog, int button) {
+  programWaitIdle(dialog);
   PostMessageA(dialog, WM_COMMAND, button, 0);
-  for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(100);
-  programSettle();
+  programWaitUntil([&] { return !IsWindow(dialog); });
+  programWaitIdle(run->frame);
   return !IsWindow(dialog);
 }
 
@@ -54,14 +52,13 @@ TEST(TypeProgram, TheTextToolsDialogOptionsAndRenderAreSaved) {
   ASSERT_NE(size, nullptr);
   programType(size, "64");
   programType(text, "Hello");
-  programSettle();
-  ASSERT_TRUE(closeWith(dialog, IDOK));
+  ASSERT_TRUE(closeWith(&run, dialog, IDOK));
 
   // Alt+T opens a second one, which Cancel takes out again.
   PostMessageA(run.frame, WM_COMMAND, commandNewTypeObjectKey, 0);
   dialog = waitForTypeDialog(&run);
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(closeWith(dialog, IDCANCEL));
+  ASSERT_TRUE(closeWith(&run, dialog, IDCANCEL));
 
   // Object > Options... on the first: Bold.
   PostMessageA(run.frame, WM_COMMAND, commandObjectOptions, 0);
@@ -71,8 +68,7 @@ TEST(TypeProgram, TheTextToolsDialogOptionsAndRenderAreSaved) {
   ASSERT_NE(bold, nullptr);
   PostMessageA(bold, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
   PostMessageA(bold, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-  programSettle();
-  ASSERT_TRUE(closeWith(dialog, IDOK));
+  ASSERT_TRUE(closeWith(&run, dialog, IDOK));
 
   programCommand(&run, commandRenderTypeObjectKey);
   ASSERT_TRUE(programSaveThrough(&run, commandSaveProject, saved));
