@@ -36,7 +36,8 @@ trap 'ardStopWineSlots; wineserver -k >/dev/null 2>&1' EXIT
 # The window tests run side by side, each on a Wine slot of its own (display, focus, pointer and
 # wineserver: ardWineSlots); a Wine test keeps about one and a half cores busy. Set before the
 # build is configured: with slots the tests that must be alone on a screen run beside the others.
-export ARD_WINE_SLOTS=${ARD_WINE_SLOTS:-$(( jobs >= 12 ? 4 : jobs >= 6 ? 2 : 1 ))}
+# (nproc, and so jobs, follows OMP_NUM_THREADS when that is set.)
+export ARD_WINE_SLOTS=${ARD_WINE_SLOTS:-$(( jobs >= 12 ? 4 : jobs >= 4 ? 2 : 1 ))}
 if cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/win.log 2>&1 \
    && cmake --build build/win -j"$jobs" >>build/win.log 2>&1; then
   if ardWineSlots "$ARD_WINE_SLOTS" "$root/build/win" "$root/build/win/wineSlots.json"; then
