@@ -490,9 +490,7 @@ INT_PTR CALLBACK objectsPaletteProc(HWND dialog, UINT message, WPARAM wParam, LP
       // Whatever ends the dialog, no project's shelf goes down with it.
       if (objects.dialog == dialog) shelfGiveBack(objects.shownShelf);
       forget(dialog);
-      HWND* handle = paletteGetHandle(paletteObjects);
-      if (handle && *handle == dialog) *handle = nullptr;
-      if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
+      paletteDialogForget(dialog, paletteObjects);
       return FALSE;
     }
   }

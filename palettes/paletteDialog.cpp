@@ -1,7 +1,5 @@
 #include "palettes/paletteDialog.h"
 
-#include "shell/frame/paletteContainer.h"
-#include "shell/startup.h"
 #include "wg/palette.h"
 
 int paletteDialogCreate(HWND dialog, LPARAM lParam, HWND* window) {
@@ -27,10 +25,4 @@ void paletteDialogShow(HWND window, LPARAM lParam, const char* title, int width,
   wgPaletteSetSize(window, width, height, 0);
   wgPaletteSetExpanded(window, descriptor->expanded ? 1 : 0, 1);
   ShowWindow(window, SW_SHOW);
-}
-
-void paletteDialogForget(HWND dialog, int palette) {
-  HWND* handle = paletteGetHandle(palette);
-  if (handle && *handle == dialog) *handle = nullptr;
-  if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
 }

@@ -10,5 +10,3 @@ void paletteDialogAdopt(HWND window, HWND dialog);
 // The palette window (if any) titled (title null keeps it), sized, expanded as the descriptor in
 // lParam says and shown.
 void paletteDialogShow(HWND window, LPARAM lParam, const char* title, int width, int height);
-// WM_DESTROY: the palette's handle and the message loop let go of the dialog.
-void paletteDialogForget(HWND dialog, int palette);

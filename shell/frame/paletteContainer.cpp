@@ -127,6 +127,12 @@ int paletteForCommand(int id) {
 
 HWND* paletteGetHandle(int palette) { return palette >= 0 && palette < paletteCount ? &paletteDialogs[palette] : nullptr; }
 
+void paletteDialogForget(HWND dialog, int palette) {
+  HWND* handle = paletteGetHandle(palette);
+  if (handle && *handle == dialog) *handle = nullptr;
+  if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
+}
+
 HWND paletteGetDialog(int palette) {
   if (palette < 0 || palette >= paletteCount) return nullptr;
   if (paletteDialogs[palette] && !IsWindow(paletteDialogs[palette])) paletteDialogs[palette] = nullptr;

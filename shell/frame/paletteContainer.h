@@ -46,6 +46,8 @@ int paletteForCommand(int id);
 // The variable holding a palette's dialog (null while closed).
 HWND* paletteGetHandle(int palette);
 HWND paletteGetDialog(int palette);
+// A palette dialog's WM_DESTROY: the palette's handle and the message loop let go of the dialog.
+void paletteDialogForget(HWND dialog, int palette);
 
 HWND paletteCreate(WGPaletteDescriptor* descriptor);
 void paletteClose(HWND dialog);

@@ -194,9 +194,7 @@ INT_PTR CALLBACK historyPaletteProc(HWND dialog, UINT message, WPARAM wParam, LP
       // Whatever ends the dialog, no project's list goes down with it.
       if (palette.dialog == dialog) listGiveBack(palette.shownList);
       forget(dialog);
-      HWND* handle = paletteGetHandle(paletteHistory);
-      if (handle && *handle == dialog) *handle = nullptr;
-      if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
+      paletteDialogForget(dialog, paletteHistory);
       return FALSE;
     }
   }

@@ -276,9 +276,7 @@ INT_PTR CALLBACK toolOptionsPaletteProc(HWND dialog, UINT message, WPARAM wParam
     }
     case WM_DESTROY: {
       forget(dialog);
-      HWND* handle = paletteGetHandle(paletteToolOptions);
-      if (handle && *handle == dialog) *handle = nullptr;
-      if (messageLoopGetDialog() == dialog) messageLoopSetDialog(nullptr);
+      paletteDialogForget(dialog, paletteToolOptions);
       return FALSE;
     }
   }
