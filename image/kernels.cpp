@@ -8,6 +8,7 @@
 #endif
 
 #include "image/blurDivide.h"
+#include "image/colorModel.h"
 #include "image/rowLayout.h"
 
 namespace {
@@ -80,23 +81,22 @@ void blurSum(const uint8_t* in, ptrdiff_t tapStride, const int32_t* taps, int ta
 
 void spread(uint8_t* out, const uint8_t* in, int count, int n) { engineRows::expandRow(out, in, count, n); }
 
+// The reference rows: the per-colour conversions over pixels stored blue, green, red.
 void bgrToCmyk(const uint8_t* bgr, uint8_t* cmyk, size_t n) {
   for (size_t i = 0; i < n; ++i, bgr += 3, cmyk += 4) {
-    const int c = 255 - bgr[2], m = 255 - bgr[1], y = 255 - bgr[0];
-    const int k = c < m ? (c < y ? c : y) : (m < y ? m : y);
-    cmyk[0] = uint8_t(c - k);
-    cmyk[1] = uint8_t(m - k);
-    cmyk[2] = uint8_t(y - k);
-    cmyk[3] = uint8_t(k);
+    const uint8_t rgb[3] = {bgr[2], bgr[1], bgr[0]};
+    rgbToCmyk(rgb, cmyk);
   }
 }
 
 void cmykToBgr(const uint8_t* cmyk, uint8_t* bgr, size_t n) {
-  for (size_t i = 0; i < n; ++i, cmyk += 4, bgr += 3)
-    for (int k = 0; k < 3; ++k) {
-      const int ink = cmyk[k] + cmyk[3];
-      bgr[2 - k] = uint8_t(255 - (ink > 255 ? 255 : ink));
-    }
+  for (size_t i = 0; i < n; ++i, cmyk += 4, bgr += 3) {
+    uint8_t rgb[3];
+    cmykToRgb(cmyk, rgb);
+    bgr[0] = rgb[2];
+    bgr[1] = rgb[1];
+    bgr[2] = rgb[0];
+  }
 }
 
 using namespace engineDiffusion;
